@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Appends bytes to a file that other threads and processes append to as well: the folder and file are created
+// when missing, and an exclusive file lock keeps two writers from interleaving. Returns false on any failure.
+bool AppendLocked(const QString &filePath, const QByteArray &bytes);
