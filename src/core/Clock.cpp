@@ -7,12 +7,15 @@ TSystemClock systemClock;
 std::atomic<IClock *> installedClock{nullptr};
 } // namespace
 
-IClock &Clock()
-{
+IClock &Clock() {
     IClock *clock = installedClock.load(std::memory_order_acquire);
     return clock ? *clock : systemClock;
 }
 
-void SetClock(IClock *clock) { installedClock.store(clock, std::memory_order_release); }
+void SetClock(IClock *clock) {
+    installedClock.store(clock, std::memory_order_release);
+}
 
-QDateTime Now() { return Clock().now(); }
+QDateTime Now() {
+    return Clock().now();
+}

@@ -7,21 +7,18 @@
 #include <mutex>
 
 namespace {
-void GlobalInitOnce()
-{
+void GlobalInitOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t AppendBody(char *data, size_t size, size_t count, void *target)
-{
+size_t AppendBody(char *data, size_t size, size_t count, void *target) {
     static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
     return size * count;
 }
 } // namespace
 
-QString THttpResult::text() const
-{
+QString THttpResult::text() const {
     static const QRegularExpression charsetPattern(QStringLiteral("charset\\s*=\\s*\"?([A-Za-z0-9_.:-]+)"),
                                                    QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = charsetPattern.match(contentType);
@@ -33,17 +30,19 @@ QString THttpResult::text() const
     return QString::fromUtf8(body);
 }
 
-THttpClient::THttpClient(int timeoutMs) : timeoutMs_(timeoutMs > 0 ? timeoutMs : 10000) { GlobalInitOnce(); }
+THttpClient::THttpClient(int timeoutMs) : timeoutMs_(timeoutMs > 0 ? timeoutMs : 10000) {
+    GlobalInitOnce();
+}
 
-THttpResult THttpClient::get(const QString &url) const { return perform(url, nullptr, {}); }
+THttpResult THttpClient::get(const QString &url) const {
+    return perform(url, nullptr, {});
+}
 
-THttpResult THttpClient::post(const QString &url, const QByteArray &body, const QByteArray &contentType) const
-{
+THttpResult THttpClient::post(const QString &url, const QByteArray &body, const QByteArray &contentType) const {
     return perform(url, &body, contentType);
 }
 
-THttpResult THttpClient::perform(const QString &url, const QByteArray *postBody, const QByteArray &contentType) const
-{
+THttpResult THttpClient::perform(const QString &url, const QByteArray *postBody, const QByteArray &contentType) const {
     THttpResult result;
     CURL *curl = curl_easy_init();
     if (!curl) {

@@ -5,11 +5,11 @@
 
 // The outcome of one HTTP exchange.
 struct THttpResult {
-    bool ok = false;      // the exchange completed and the server answered 2xx
-    int status = 0;       // HTTP status, 0 when no answer came
+    bool ok = false; // the exchange completed and the server answered 2xx
+    int status = 0;  // HTTP status, 0 when no answer came
     QByteArray body;
     QString contentType;
-    QString error;        // why it failed, for the log
+    QString error; // why it failed, for the log
 
     // The body as text, by the character set the server declared; UTF-8 when it declared none.
     QString text() const;

@@ -9,8 +9,7 @@ class TJsonParser {
 public:
     explicit TJsonParser(const QString &text) : s_(text) {}
 
-    std::unique_ptr<TJsonValue> parseDocument()
-    {
+    std::unique_ptr<TJsonValue> parseDocument() {
         auto value = std::make_unique<TJsonValue>();
         skipBlanks();
         if (!parseValue(*value, 0))
@@ -20,8 +19,7 @@ public:
     }
 
 private:
-    bool parseValue(TJsonValue &out, int depth)
-    {
+    bool parseValue(TJsonValue &out, int depth) {
         if (depth > MaxDepth || pos_ >= s_.size())
             return false;
         const QChar c = s_[pos_];
@@ -48,8 +46,7 @@ private:
         return false;
     }
 
-    bool parseObject(TJsonValue &out, int depth)
-    {
+    bool parseObject(TJsonValue &out, int depth) {
         out.kind = TJsonValue::Object;
         ++pos_;
         skipBlanks();
@@ -76,8 +73,7 @@ private:
         }
     }
 
-    bool parseArray(TJsonValue &out, int depth)
-    {
+    bool parseArray(TJsonValue &out, int depth) {
         out.kind = TJsonValue::Array;
         ++pos_;
         skipBlanks();
@@ -97,8 +93,7 @@ private:
         }
     }
 
-    bool parseString(QString &out)
-    {
+    bool parseString(QString &out) {
         ++pos_; // opening quote
         while (pos_ < s_.size()) {
             const QChar c = s_[pos_++];
@@ -114,14 +109,30 @@ private:
                 return false;
             const QChar e = s_[pos_++];
             switch (e.unicode()) {
-            case '"': out.append(QLatin1Char('"')); break;
-            case '\\': out.append(QLatin1Char('\\')); break;
-            case '/': out.append(QLatin1Char('/')); break;
-            case 'b': out.append(QLatin1Char('\b')); break;
-            case 'f': out.append(QLatin1Char('\f')); break;
-            case 'n': out.append(QLatin1Char('\n')); break;
-            case 'r': out.append(QLatin1Char('\r')); break;
-            case 't': out.append(QLatin1Char('\t')); break;
+            case '"':
+                out.append(QLatin1Char('"'));
+                break;
+            case '\\':
+                out.append(QLatin1Char('\\'));
+                break;
+            case '/':
+                out.append(QLatin1Char('/'));
+                break;
+            case 'b':
+                out.append(QLatin1Char('\b'));
+                break;
+            case 'f':
+                out.append(QLatin1Char('\f'));
+                break;
+            case 'n':
+                out.append(QLatin1Char('\n'));
+                break;
+            case 'r':
+                out.append(QLatin1Char('\r'));
+                break;
+            case 't':
+                out.append(QLatin1Char('\t'));
+                break;
             case 'u': {
                 if (pos_ + 4 > s_.size())
                     return false;
@@ -133,14 +144,14 @@ private:
                 out.append(QChar(unit));
                 break;
             }
-            default: return false;
+            default:
+                return false;
             }
         }
         return false;
     }
 
-    bool parseNumber(TJsonValue &out)
-    {
+    bool parseNumber(TJsonValue &out) {
         const qsizetype start = pos_;
         consume(QLatin1Char('-'));
         if (!digits())
@@ -159,16 +170,14 @@ private:
         return true;
     }
 
-    bool digits()
-    {
+    bool digits() {
         const qsizetype start = pos_;
         while (pos_ < s_.size() && s_[pos_].isDigit() && s_[pos_].unicode() < 0x80)
             ++pos_;
         return pos_ > start;
     }
 
-    bool consume(QChar c)
-    {
+    bool consume(QChar c) {
         if (pos_ < s_.size() && s_[pos_] == c) {
             ++pos_;
             return true;
@@ -176,8 +185,7 @@ private:
         return false;
     }
 
-    void skipBlanks()
-    {
+    void skipBlanks() {
         while (pos_ < s_.size() && (s_[pos_] == QLatin1Char(' ') || s_[pos_] == QLatin1Char('\t') ||
                                     s_[pos_] == QLatin1Char('\n') || s_[pos_] == QLatin1Char('\r')))
             ++pos_;
@@ -188,8 +196,7 @@ private:
 };
 
 // A string as it reads once its quotes are removed: an embedded quote was written as \" and leaves the backslash.
-QString quotelessString(const QString &content)
-{
+QString quotelessString(const QString &content) {
     QString out = content;
     out.replace(QLatin1Char('"'), QLatin1Char('\\'));
     return out;
@@ -197,8 +204,7 @@ QString quotelessString(const QString &content)
 
 } // namespace
 
-const TJsonValue *TJsonValue::member(const QString &name) const
-{
+const TJsonValue *TJsonValue::member(const QString &name) const {
     if (kind != Object)
         return nullptr;
     for (const auto &m : members)
@@ -207,13 +213,15 @@ const TJsonValue *TJsonValue::member(const QString &name) const
     return nullptr;
 }
 
-QString TJsonValue::textForm() const
-{
+QString TJsonValue::textForm() const {
     switch (kind) {
-    case Null: return QStringLiteral("null");
+    case Null:
+        return QStringLiteral("null");
     case Bool:
-    case Number: return scalar;
-    case String: return quotelessString(scalar);
+    case Number:
+        return scalar;
+    case String:
+        return quotelessString(scalar);
     case Array: {
         QStringList parts;
         for (const auto &item : items)
@@ -230,4 +238,6 @@ QString TJsonValue::textForm() const
     return {};
 }
 
-std::unique_ptr<TJsonValue> ParseJson(const QString &text) { return TJsonParser(text).parseDocument(); }
+std::unique_ptr<TJsonValue> ParseJson(const QString &text) {
+    return TJsonParser(text).parseDocument();
+}

@@ -10,9 +10,9 @@
 struct TJsonValue {
     enum Kind { Null, Bool, Number, String, Array, Object };
     Kind kind = Null;
-    QString scalar; // Number: the digits as sent; Bool: "true"/"false"; String: the decoded content
-    QList<TJsonValue> items;                      // Array
-    QList<QPair<QString, TJsonValue>> members;    // Object, in the order sent
+    QString scalar;          // Number: the digits as sent; Bool: "true"/"false"; String: the decoded content
+    QList<TJsonValue> items; // Array
+    QList<QPair<QString, TJsonValue>> members; // Object, in the order sent
 
     // First member of that name, or nullptr (also when this is no object).
     const TJsonValue *member(const QString &name) const;

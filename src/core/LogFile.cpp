@@ -8,8 +8,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-bool AppendLocked(const QString &filePath, const QByteArray &bytes)
-{
+bool AppendLocked(const QString &filePath, const QByteArray &bytes) {
     if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
         return false;
     const QByteArray name = QFile::encodeName(filePath);

@@ -5,24 +5,25 @@ TScriptedPrompts fallbackPrompts;
 IPrompts *installedPrompts = nullptr;
 } // namespace
 
-IPrompts &Prompts() { return installedPrompts ? *installedPrompts : fallbackPrompts; }
+IPrompts &Prompts() {
+    return installedPrompts ? *installedPrompts : fallbackPrompts;
+}
 
-void SetPrompts(IPrompts *prompts) { installedPrompts = prompts; }
+void SetPrompts(IPrompts *prompts) {
+    installedPrompts = prompts;
+}
 
-void TScriptedPrompts::setNextAnswer(int answer)
-{
+void TScriptedPrompts::setNextAnswer(int answer) {
     QMutexLocker lock(&mutex_);
     answers_.append(answer);
 }
 
-QList<TScriptedPrompts::Call> TScriptedPrompts::calls() const
-{
+QList<TScriptedPrompts::Call> TScriptedPrompts::calls() const {
     QMutexLocker lock(&mutex_);
     return calls_;
 }
 
-QStringList TScriptedPrompts::texts(const QString &kind) const
-{
+QStringList TScriptedPrompts::texts(const QString &kind) const {
     QStringList result;
     for (const Call &call : calls())
         if (call.kind == kind)
@@ -30,21 +31,18 @@ QStringList TScriptedPrompts::texts(const QString &kind) const
     return result;
 }
 
-void TScriptedPrompts::clear()
-{
+void TScriptedPrompts::clear() {
     QMutexLocker lock(&mutex_);
     calls_.clear();
     answers_.clear();
 }
 
-void TScriptedPrompts::record(const Call &call)
-{
+void TScriptedPrompts::record(const Call &call) {
     QMutexLocker lock(&mutex_);
     calls_.append(call);
 }
 
-int TScriptedPrompts::answer(const Call &call, int firstButton)
-{
+int TScriptedPrompts::answer(const Call &call, int firstButton) {
     record(call);
     if (whileShowing_) {
         auto hook = std::exchange(whileShowing_, nullptr);
@@ -56,60 +54,51 @@ int TScriptedPrompts::answer(const Call &call, int firstButton)
     return defaultAnswer_ ? defaultAnswer_ : firstButton;
 }
 
-int TScriptedPrompts::messageBox(const QString &text, const QString &caption, int flags)
-{
+int TScriptedPrompts::messageBox(const QString &text, const QString &caption, int flags) {
     const int buttons = flags & 0xF;
     const int first = buttons == MsgBox::YesNo ? MsgBox::IdYes : MsgBox::IdOK;
     return answer({QStringLiteral("messageBox"), text, caption, flags}, first);
 }
 
-int TScriptedPrompts::warnMessage(const QString &text)
-{
+int TScriptedPrompts::warnMessage(const QString &text) {
     return answer({QStringLiteral("warnMessage"), text, QStringLiteral("提示"), 0}, MsgBox::IdYes);
 }
 
-int TScriptedPrompts::warning(const QString &text)
-{
+int TScriptedPrompts::warning(const QString &text) {
     return answer({QStringLiteral("warning"), text, QStringLiteral("提示"), 0}, MsgBox::IdOK);
 }
 
-void TScriptedPrompts::showDoing(const QString &text)
-{
+void TScriptedPrompts::showDoing(const QString &text) {
     record({QStringLiteral("showDoing"), text, {}, 0});
     QMutexLocker lock(&mutex_);
     doingShown_ = true;
     doingText_ = text;
 }
 
-void TScriptedPrompts::setDoingText(const QString &text)
-{
+void TScriptedPrompts::setDoingText(const QString &text) {
     record({QStringLiteral("setDoingText"), text, {}, 0});
     QMutexLocker lock(&mutex_);
     if (doingShown_)
         doingText_ = text;
 }
 
-void TScriptedPrompts::closeDoing()
-{
+void TScriptedPrompts::closeDoing() {
     record({QStringLiteral("closeDoing"), {}, {}, 0});
     QMutexLocker lock(&mutex_);
     doingShown_ = false;
     doingText_.clear();
 }
 
-void TScriptedPrompts::notify(const QString &title, const QString &text)
-{
+void TScriptedPrompts::notify(const QString &title, const QString &text) {
     record({QStringLiteral("notify"), text, title, 0});
 }
 
-bool TScriptedPrompts::doingShown() const
-{
+bool TScriptedPrompts::doingShown() const {
     QMutexLocker lock(&mutex_);
     return doingShown_;
 }
 
-QString TScriptedPrompts::doingText() const
-{
+QString TScriptedPrompts::doingText() const {
     QMutexLocker lock(&mutex_);
     return doingText_;
 }

@@ -5,10 +5,11 @@
 #include <QMutex>
 #include <QSettings>
 
-QString TStationSettings::DefaultSalt() { return QStringLiteral("Qh7#pX2m!Lr9$Wc4@Tz6&Nb8*Kd3^"); }
+QString TStationSettings::DefaultSalt() {
+    return QStringLiteral("Qh7#pX2m!Lr9$Wc4@Tz6&Nb8*Kd3^");
+}
 
-QMap<QString, QString> TStationSettings::DefaultPortDevices()
-{
+QMap<QString, QString> TStationSettings::DefaultPortDevices() {
     QMap<QString, QString> devices;
     for (int i = 1; i <= 10; ++i)
         devices.insert(QStringLiteral("COM%1").arg(i), QStringLiteral("/dev/ttyS%1").arg(i - 1));
@@ -18,13 +19,11 @@ QMap<QString, QString> TStationSettings::DefaultPortDevices()
     return devices;
 }
 
-QString TStationSettings::portDevice(const QString &portName) const
-{
+QString TStationSettings::portDevice(const QString &portName) const {
     return portDevices.value(portName.trimmed().toUpper());
 }
 
-TStationSettings TStationSettings::Load(const QString &stationFolder)
-{
+TStationSettings TStationSettings::Load(const QString &stationFolder) {
     TStationSettings s;
     QSettings ini(QDir(stationFolder).filePath(QStringLiteral("dukapo.ini")), QSettings::IniFormat);
     s.loginUrl = ini.value(QStringLiteral("cloud/login_url"), s.loginUrl).toString();
@@ -40,8 +39,7 @@ TStationSettings TStationSettings::Load(const QString &stationFolder)
     return s;
 }
 
-QString StationFolder()
-{
+QString StationFolder() {
     QString folder = qEnvironmentVariable("DUKAPO_HOME");
     if (folder.isEmpty())
         folder = QCoreApplication::applicationDirPath();
@@ -56,16 +54,14 @@ QMutex settingsMutex;
 TStationSettings *currentSettings = nullptr;
 } // namespace
 
-const TStationSettings &Settings()
-{
+const TStationSettings &Settings() {
     QMutexLocker lock(&settingsMutex);
     if (!currentSettings)
         currentSettings = new TStationSettings(TStationSettings::Load(StationFolder()));
     return *currentSettings;
 }
 
-void ReloadSettings()
-{
+void ReloadSettings() {
     QMutexLocker lock(&settingsMutex);
     // The old record stays alive: a worker thread may still hold a reference to it.
     currentSettings = new TStationSettings(TStationSettings::Load(StationFolder()));

@@ -2,8 +2,7 @@
 
 #include <QCryptographicHash>
 
-QString MD5Hex(const QString &text)
-{
+QString MD5Hex(const QString &text) {
     QByteArray bytes;
     bytes.reserve(text.size());
     for (QChar c : text)

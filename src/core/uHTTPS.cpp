@@ -9,22 +9,19 @@
 
 #include <QRegularExpression>
 
-qint64 LocalTimeStamp(const QDateTime &localNow)
-{
+qint64 LocalTimeStamp(const QDateTime &localNow) {
     // The local wall-clock reading taken as if it were UTC: the cloud expects the local time, not Unix time.
     return QDateTime(localNow.date(), localNow.time(), Qt::UTC).toSecsSinceEpoch();
 }
 
-QString SignedQuery(const QString &salt, qint64 t, const QString &gid, const QString &uno)
-{
+QString SignedQuery(const QString &salt, qint64 t, const QString &gid, const QString &uno) {
     const QString stamp = QString::number(t);
     const QString m = MD5Hex(salt + stamp + gid);
     return QStringLiteral("?v=1&m=") + m + QStringLiteral("&gid=") + gid + QStringLiteral("&t=") + stamp +
            QStringLiteral("&uno=") + uno + QStringLiteral("&a=");
 }
 
-void MakeCloudUrls()
-{
+void MakeCloudUrls() {
     SysInfo.VerType = QStringLiteral("ZORVATILLS");
     SysInfo.VerCode = GetAppVersion();
     SysInfo.sysCompile = QStringLiteral("   (Build 18012633)");
@@ -36,16 +33,14 @@ void MakeCloudUrls()
     SysInfo.SHOWWARING = settings.showWarnings;
 }
 
-QString RedactSecrets(const QString &url)
-{
+QString RedactSecrets(const QString &url) {
     static const QRegularExpression secret(QStringLiteral("([?&](?:upass|pass|newpass)=)[^&]*"),
                                            QRegularExpression::CaseInsensitiveOption);
     QString redacted = url;
     return redacted.replace(secret, QStringLiteral("\\1***"));
 }
 
-QString HttpGet(const QString &url)
-{
+QString HttpGet(const QString &url) {
     const THttpResult result = THttpClient(Settings().timeoutMs).get(url);
     if (!result.ok) {
         WriteLog(QStringLiteral("IndyHttpGet Get出错：") + RedactSecrets(url) + result.error, true);
@@ -54,8 +49,7 @@ QString HttpGet(const QString &url)
     return result.text();
 }
 
-void HttpGetStream(const QString &url, QByteArray &stream)
-{
+void HttpGetStream(const QString &url, QByteArray &stream) {
     if (url.isEmpty())
         return;
     const THttpResult result = THttpClient(Settings().timeoutMs).get(url);
@@ -66,8 +60,7 @@ void HttpGetStream(const QString &url, QByteArray &stream)
     stream.append(result.body);
 }
 
-QString CloudPostForm(const QString &url, const QString &body)
-{
+QString CloudPostForm(const QString &url, const QString &body) {
     const QString encoded = UrlEncodeWide(body);
     QByteArray bytes;
     bytes.reserve(encoded.size());

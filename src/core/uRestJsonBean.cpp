@@ -2,8 +2,7 @@
 
 #include "JsonText.h"
 
-TRestJsonBean::TRestJsonBean(const QString &jsonString) : FJSOINString(jsonString)
-{
+TRestJsonBean::TRestJsonBean(const QString &jsonString) : FJSOINString(jsonString) {
     std::unique_ptr<TJsonValue> parsed = ParseJson(jsonString.trimmed());
     if (parsed && parsed->kind != TJsonValue::Object)
         throw EJsonError("the answer is not a JSON object");
@@ -14,8 +13,7 @@ TRestJsonBean::TRestJsonBean(const QString &jsonString) : FJSOINString(jsonStrin
 
 TRestJsonBean::~TRestJsonBean() = default;
 
-void TRestJsonBean::clearall()
-{
+void TRestJsonBean::clearall() {
     Fdata.clear();
     Fmsg.clear();
     Fsuccess.clear();
@@ -23,38 +21,35 @@ void TRestJsonBean::clearall()
     FJSONObject.reset();
 }
 
-void TRestJsonBean::preparedGetValue()
-{
+void TRestJsonBean::preparedGetValue() {
     const TJsonValue *member = FJSONObject ? FJSONObject->member(QStringLiteral("data")) : nullptr;
     FDataJSONArray = member && member->kind == TJsonValue::Array ? member : nullptr;
 }
 
-QString TRestJsonBean::success()
-{
+QString TRestJsonBean::success() {
     const TJsonValue *member = FJSONObject ? FJSONObject->member(QStringLiteral("success")) : nullptr;
     Fsuccess = member ? member->textForm() : QStringLiteral("-1");
     return Fsuccess;
 }
 
-QString TRestJsonBean::msg()
-{
+QString TRestJsonBean::msg() {
     const TJsonValue *member = FJSONObject ? FJSONObject->member(QStringLiteral("msg")) : nullptr;
     Fmsg = member ? member->textForm() : QString();
     return Fmsg;
 }
 
-QString TRestJsonBean::data()
-{
+QString TRestJsonBean::data() {
     const TJsonValue *member = FJSONObject ? FJSONObject->member(QStringLiteral("data")) : nullptr;
     Fdata = member ? member->textForm() : QString();
     return Fdata;
 }
 
-int TRestJsonBean::count() const { return FDataJSONArray ? int(FDataJSONArray->items.size()) : 0; }
+int TRestJsonBean::count() const {
+    return FDataJSONArray ? int(FDataJSONArray->items.size()) : 0;
+}
 
 namespace {
-QString memberText(const TJsonValue *holder, const QString &fieldname, const char *where)
-{
+QString memberText(const TJsonValue *holder, const QString &fieldname, const char *where) {
     if (!holder || holder->kind != TJsonValue::Object)
         throw EJsonError(std::string(where) + " is not a JSON object");
     const TJsonValue *value = holder->member(fieldname);
@@ -64,14 +59,12 @@ QString memberText(const TJsonValue *holder, const QString &fieldname, const cha
 }
 } // namespace
 
-QString TRestJsonBean::dataValue(const QString &fieldname) const
-{
+QString TRestJsonBean::dataValue(const QString &fieldname) const {
     const TJsonValue *dataMember = FJSONObject ? FJSONObject->member(QStringLiteral("data")) : nullptr;
     return memberText(dataMember, fieldname, "data");
 }
 
-QString TRestJsonBean::dataValue(int iRow, const QString &fieldname) const
-{
+QString TRestJsonBean::dataValue(int iRow, const QString &fieldname) const {
     if (iRow < 0 || iRow >= count())
         return {};
     return memberText(&FDataJSONArray->items.at(iRow), fieldname, "row");

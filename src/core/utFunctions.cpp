@@ -14,8 +14,7 @@
 namespace {
 const QString BuiltInVersion = QStringLiteral("1.3.1.87");
 
-QString LogFolder()
-{
+QString LogFolder() {
     const QString path = SysInfo.Path;
     return (path.isEmpty() ? StationFolder() : path) + QStringLiteral("Logs/");
 }
@@ -27,8 +26,7 @@ std::atomic<bool> warningShowing{false};
 class TShowingFlag {
 public:
     explicit TShowingFlag(std::atomic<bool> &flag) : flag_(flag), taken_(!flag.exchange(true)) {}
-    ~TShowingFlag()
-    {
+    ~TShowingFlag() {
         if (taken_)
             flag_ = false;
     }
@@ -39,8 +37,7 @@ private:
     bool taken_;
 };
 
-QString PercentEncodeUtf8(QStringView text)
-{
+QString PercentEncodeUtf8(QStringView text) {
     QString out;
     for (const char byte : text.toUtf8())
         out += QStringLiteral("%%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
@@ -48,14 +45,12 @@ QString PercentEncodeUtf8(QStringView text)
 }
 } // namespace
 
-QString LogEntryText(const QDateTime &when, const QString &text, bool isError)
-{
+QString LogEntryText(const QDateTime &when, const QString &text, bool isError) {
     const QString stamp = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return stamp + (isError ? QStringLiteral("  错误信息:") : QStringLiteral(" ")) + text + QStringLiteral("\r\n\r\n");
 }
 
-void WriteLog(const QString &text, bool isError)
-{
+void WriteLog(const QString &text, bool isError) {
     if (SysInfo.wlog != 1)
         return;
     const QDateTime when = Now();
@@ -64,21 +59,18 @@ void WriteLog(const QString &text, bool isError)
     AppendLocked(file, LogEntryText(when, text, isError).toUtf8());
 }
 
-int ShowMsgBox(const QString &text, const QString &caption, int flags)
-{
+int ShowMsgBox(const QString &text, const QString &caption, int flags) {
     return Prompts().messageBox(text, caption, flags);
 }
 
-int ShowWarnMsg(const QString &text)
-{
+int ShowWarnMsg(const QString &text) {
     TShowingFlag showing(warnMsgShowing);
     if (!showing.taken())
         return 0;
     return Prompts().warnMessage(text);
 }
 
-int ShowWarning(const QString &text)
-{
+int ShowWarning(const QString &text) {
     if (!SysInfo.SHOWWARING)
         return 0;
     TShowingFlag showing(warningShowing);
@@ -87,14 +79,19 @@ int ShowWarning(const QString &text)
     return Prompts().warning(text);
 }
 
-void ShowDoing(const QString &text) { Prompts().showDoing(text); }
+void ShowDoing(const QString &text) {
+    Prompts().showDoing(text);
+}
 
-void SetDoingText(const QString &text) { Prompts().setDoingText(text); }
+void SetDoingText(const QString &text) {
+    Prompts().setDoingText(text);
+}
 
-void CloseDoing() { Prompts().closeDoing(); }
+void CloseDoing() {
+    Prompts().closeDoing();
+}
 
-bool IsMobileNo(const QString &text)
-{
+bool IsMobileNo(const QString &text) {
     if (text.trimmed().size() != 11)
         return false;
     const QString head = text.left(2);
@@ -105,8 +102,7 @@ bool IsMobileNo(const QString &text)
     return ok;
 }
 
-QString UrlEncodeWide(const QString &text)
-{
+QString UrlEncodeWide(const QString &text) {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -123,8 +119,7 @@ QString UrlEncodeWide(const QString &text)
     return out;
 }
 
-QString UrlEncodeValue(const QString &text)
-{
+QString UrlEncodeValue(const QString &text) {
     static const QString unchanged = QStringLiteral("!$'()*-._@");
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -143,8 +138,7 @@ QString UrlEncodeValue(const QString &text)
     return out;
 }
 
-int WideCharCount(const QString &text)
-{
+int WideCharCount(const QString &text) {
     int n = 0;
     for (QChar c : text)
         if (c.unicode() >= 0x80)
@@ -152,8 +146,7 @@ int WideCharCount(const QString &text)
     return n;
 }
 
-QString PadToWidth(const QString &text, int width, QChar /*fill*/)
-{
+QString PadToWidth(const QString &text, int width, QChar /*fill*/) {
     static const QString blanks(24, QLatin1Char(' '));
     const int length = int(text.size());
     const int wide = WideCharCount(text);
@@ -164,10 +157,11 @@ QString PadToWidth(const QString &text, int width, QChar /*fill*/)
     return text + blanks.left(width - length);
 }
 
-QString GetAppVersion() { return BuiltInVersion; }
+QString GetAppVersion() {
+    return BuiltInVersion;
+}
 
-QString VersionDiff(const QString &a, const QString &b)
-{
+QString VersionDiff(const QString &a, const QString &b) {
     const QStringList left = a.split(QLatin1Char('.'));
     const QStringList right = b.split(QLatin1Char('.'));
     if (left.size() != right.size())
@@ -188,8 +182,7 @@ QString VersionDiff(const QString &a, const QString &b)
     return parts.join(QLatin1Char('.'));
 }
 
-int VersionSum(const QString &version)
-{
+int VersionSum(const QString &version) {
     int sum = 0;
     for (const QString &part : version.split(QLatin1Char('.'))) {
         bool ok = false;

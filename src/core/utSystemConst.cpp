@@ -2,10 +2,11 @@
 
 TSystemInfo SysInfo;
 
-QDateTime TSystemInfo::syndate() const
-{
+QDateTime TSystemInfo::syndate() const {
     const qint64 ms = syndateMs.get();
     return ms == 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms);
 }
 
-void TSystemInfo::setSyndate(const QDateTime &value) { syndateMs = value.isValid() ? value.toMSecsSinceEpoch() : 0; }
+void TSystemInfo::setSyndate(const QDateTime &value) {
+    syndateMs = value.isValid() ? value.toMSecsSinceEpoch() : 0;
+}

@@ -12,14 +12,12 @@ public:
     TSharedText() = default;
     TSharedText(const TSharedText &other) : value_(other.get()) {}
     TSharedText &operator=(const TSharedText &other) { return *this = other.get(); }
-    TSharedText &operator=(const QString &value)
-    {
+    TSharedText &operator=(const QString &value) {
         QMutexLocker lock(&mutex_);
         value_ = value;
         return *this;
     }
-    QString get() const
-    {
+    QString get() const {
         QMutexLocker lock(&mutex_);
         return value_;
     }
@@ -37,8 +35,7 @@ public:
     TSharedValue(T value = T()) : value_(value) {}
     TSharedValue(const TSharedValue &other) : value_(other.get()) {}
     TSharedValue &operator=(const TSharedValue &other) { return *this = other.get(); }
-    TSharedValue &operator=(T value)
-    {
+    TSharedValue &operator=(T value) {
         value_.store(value);
         return *this;
     }

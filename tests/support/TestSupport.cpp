@@ -11,12 +11,15 @@
 #include <QTcpServer>
 #include <QThread>
 
-void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+void PrintTo(const QString &text, std::ostream *os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
-void PrintTo(const QByteArray &bytes, std::ostream *os) { *os << '"' << bytes.toStdString() << '"'; }
+void PrintTo(const QByteArray &bytes, std::ostream *os) {
+    *os << '"' << bytes.toStdString() << '"';
+}
 
-TTempStation::TTempStation()
-{
+TTempStation::TTempStation() {
     hadHome_ = qEnvironmentVariableIsSet("DUKAPO_HOME");
     oldHome_ = qgetenv("DUKAPO_HOME");
     qputenv("DUKAPO_HOME", dir_.path().toUtf8());
@@ -24,8 +27,7 @@ TTempStation::TTempStation()
     SysInfo.Path = path();
 }
 
-TTempStation::~TTempStation()
-{
+TTempStation::~TTempStation() {
     if (hadHome_)
         qputenv("DUKAPO_HOME", oldHome_);
     else
@@ -33,12 +35,15 @@ TTempStation::~TTempStation()
     ReloadSettings();
 }
 
-QString TTempStation::path() const { return dir_.path() + QLatin1Char('/'); }
+QString TTempStation::path() const {
+    return dir_.path() + QLatin1Char('/');
+}
 
-QString TTempStation::file(const QString &relative) const { return path() + relative; }
+QString TTempStation::file(const QString &relative) const {
+    return path() + relative;
+}
 
-void TTempStation::setIni(const QString &key, const QVariant &value)
-{
+void TTempStation::setIni(const QString &key, const QVariant &value) {
     {
         QSettings ini(file(QStringLiteral("dukapo.ini")), QSettings::IniFormat);
         ini.setValue(key, value);
@@ -46,28 +51,26 @@ void TTempStation::setIni(const QString &key, const QVariant &value)
     ReloadSettings();
 }
 
-QByteArray TTempStation::readFile(const QString &relative) const
-{
+QByteArray TTempStation::readFile(const QString &relative) const {
     QFile f(file(relative));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-int FreeTcpPort()
-{
+int FreeTcpPort() {
     QTcpServer server;
     server.listen(QHostAddress::LocalHost, 0);
     return server.serverPort();
 }
 
-QString BinPath(const QString &program) { return qEnvironmentVariable("DUKAPO_BIN") + QLatin1Char('/') + program; }
+QString BinPath(const QString &program) {
+    return qEnvironmentVariable("DUKAPO_BIN") + QLatin1Char('/') + program;
+}
 
-QString SourcePath(const QString &relative)
-{
+QString SourcePath(const QString &relative) {
     return qEnvironmentVariable("DUKAPO_SOURCE") + QLatin1Char('/') + relative;
 }
 
-TChildProgram::TChildProgram(const QString &program, const QStringList &arguments, const QString &stationHome)
-{
+TChildProgram::TChildProgram(const QString &program, const QStringList &arguments, const QString &stationHome) {
     process_.setProcessChannelMode(QProcess::MergedChannels);
     if (!stationHome.isEmpty()) {
         auto env = QProcessEnvironment::systemEnvironment();
@@ -79,35 +82,32 @@ TChildProgram::TChildProgram(const QString &program, const QStringList &argument
     process_.waitForStarted(10000);
 }
 
-TChildProgram::~TChildProgram()
-{
+TChildProgram::~TChildProgram() {
     if (process_.state() != QProcess::NotRunning) {
         process_.kill();
         process_.waitForFinished(5000);
     }
 }
 
-bool TChildProgram::waitForOutput(const QString &text, std::chrono::milliseconds timeout)
-{
+bool TChildProgram::waitForOutput(const QString &text, std::chrono::milliseconds timeout) {
     const QByteArray needle = text.toUtf8();
     return WaitUntil(
-        [&] {
-            output_ += process_.readAll();
-            return output_.contains(needle) || process_.state() == QProcess::NotRunning;
-        },
-        timeout) && output_.contains(needle);
+               [&] {
+                   output_ += process_.readAll();
+                   return output_.contains(needle) || process_.state() == QProcess::NotRunning;
+               },
+               timeout) &&
+           output_.contains(needle);
 }
 
-bool TChildProgram::terminate(std::chrono::milliseconds timeout)
-{
+bool TChildProgram::terminate(std::chrono::milliseconds timeout) {
     if (process_.state() == QProcess::NotRunning)
         return true;
     process_.terminate();
     return process_.waitForFinished(int(timeout.count()));
 }
 
-bool WaitUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout)
-{
+bool WaitUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout) {
     QDeadlineTimer deadline(timeout);
     while (!pred()) {
         if (deadline.hasExpired())

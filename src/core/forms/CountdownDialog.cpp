@@ -8,8 +8,7 @@
 #include <QVBoxLayout>
 
 TCountdownDialog::TCountdownDialog(int seconds, int timeoutAnswer, QWidget *parent)
-    : QDialog(parent), seconds_(seconds), timeoutAnswer_(timeoutAnswer)
-{
+    : QDialog(parent), seconds_(seconds), timeoutAnswer_(timeoutAnswer) {
     setWindowTitle(QStringLiteral("提示"));
     setModal(true);
     auto *icon = new QLabel(this);
@@ -30,8 +29,7 @@ TCountdownDialog::TCountdownDialog(int seconds, int timeoutAnswer, QWidget *pare
     connect(&timer_, &QTimer::timeout, this, &TCountdownDialog::tick);
 }
 
-void TCountdownDialog::addAnswerButton(const QString &caption, int answer, bool isDefault)
-{
+void TCountdownDialog::addAnswerButton(const QString &caption, int answer, bool isDefault) {
     auto *button = new QPushButton(caption, this);
     button->setMinimumSize(96, 40);
     button->setDefault(isDefault);
@@ -39,8 +37,7 @@ void TCountdownDialog::addAnswerButton(const QString &caption, int answer, bool 
     buttonRow->addWidget(button);
 }
 
-int TCountdownDialog::ask(const QString &text)
-{
+int TCountdownDialog::ask(const QString &text) {
     labNotice->setText(text);
     left_ = seconds_;
     setWindowTitle(QStringLiteral("提示"));
@@ -51,8 +48,7 @@ int TCountdownDialog::ask(const QString &text)
     return answer == QDialog::Rejected ? timeoutAnswer_ : answer;
 }
 
-void TCountdownDialog::tick()
-{
+void TCountdownDialog::tick() {
     --left_;
     setWindowTitle(QStringLiteral("提示 --") + QString::number(left_) + QStringLiteral("秒关闭"));
     if (left_ <= 0) {

@@ -12,14 +12,12 @@
 
 TQtPrompts::TQtPrompts() = default;
 
-TQtPrompts::~TQtPrompts()
-{
+TQtPrompts::~TQtPrompts() {
     if (doingForm_)
         delete doingForm_;
 }
 
-int TQtPrompts::messageBox(const QString &text, const QString &caption, int flags)
-{
+int TQtPrompts::messageBox(const QString &text, const QString &caption, int flags) {
     QMessageBox box(QApplication::activeWindow());
     box.setWindowTitle(caption);
     box.setText(text);
@@ -48,21 +46,18 @@ int TQtPrompts::messageBox(const QString &text, const QString &caption, int flag
     return answers.last().second;
 }
 
-int TQtPrompts::warnMessage(const QString &text)
-{
+int TQtPrompts::warnMessage(const QString &text) {
     if (!warnMsgForm_)
         warnMsgForm_ = std::make_unique<TfrmDlgWarnMsg>(QApplication::activeWindow());
     return warnMsgForm_->ask(text);
 }
 
-int TQtPrompts::warning(const QString &text)
-{
+int TQtPrompts::warning(const QString &text) {
     TfrmDlgWarning form(QApplication::activeWindow());
     return form.ask(text);
 }
 
-void TQtPrompts::showDoing(const QString &text)
-{
+void TQtPrompts::showDoing(const QString &text) {
     if (!doingForm_)
         doingForm_ = new TfrmDlgDoing;
     doingForm_->setMessage(text);
@@ -71,16 +66,14 @@ void TQtPrompts::showDoing(const QString &text)
     QApplication::processEvents();
 }
 
-void TQtPrompts::setDoingText(const QString &text)
-{
+void TQtPrompts::setDoingText(const QString &text) {
     if (!doingForm_)
         return;
     doingForm_->setMessage(text);
     QApplication::processEvents();
 }
 
-void TQtPrompts::closeDoing()
-{
+void TQtPrompts::closeDoing() {
     if (!doingForm_)
         return;
     doingForm_->close();
@@ -88,15 +81,13 @@ void TQtPrompts::closeDoing()
     QApplication::processEvents();
 }
 
-void TQtPrompts::notify(const QString &title, const QString &text)
-{
+void TQtPrompts::notify(const QString &title, const QString &text) {
     if (notifyHandler_)
         notifyHandler_(title, text);
     else
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
 }
 
-void TQtPrompts::setNotifyHandler(std::function<void(const QString &, const QString &)> handler)
-{
+void TQtPrompts::setNotifyHandler(std::function<void(const QString &, const QString &)> handler) {
     notifyHandler_ = std::move(handler);
 }

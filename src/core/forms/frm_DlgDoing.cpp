@@ -6,8 +6,7 @@
 #include <QVBoxLayout>
 
 TfrmDlgDoing::TfrmDlgDoing(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
-{
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmDlgDoing"));
     setWindowTitle(QStringLiteral("正在处理中"));
     setStyleSheet(QStringLiteral("#frmDlgDoing { background: white; border: 1px solid #888; }"));
@@ -23,6 +22,10 @@ TfrmDlgDoing::TfrmDlgDoing(QWidget *parent)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-void TfrmDlgDoing::setMessage(const QString &text) { labmsg->setText(text); }
+void TfrmDlgDoing::setMessage(const QString &text) {
+    labmsg->setText(text);
+}
 
-QString TfrmDlgDoing::message() const { return labmsg->text(); }
+QString TfrmDlgDoing::message() const {
+    return labmsg->text();
+}
