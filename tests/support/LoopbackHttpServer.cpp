@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TLoopbackHttpServer::TLoopbackHttpServer(Reply reply) : reply_(std::move(reply)) {
+TLoopbackHttpServer::TLoopbackHttpServer(Reply reply)
+    : TLoopbackHttpServer(Handler([reply](const Request &) { return reply; })) {}
+
+TLoopbackHttpServer::TLoopbackHttpServer(Handler handler) : handler_(std::move(handler)) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -76,13 +79,14 @@ void TLoopbackHttpServer::answer(int client) {
         std::lock_guard lock(mutex_);
         requests_.append(request);
     }
-    if (reply_.silent) {
+    const Reply reply = handler_(request);
+    if (reply.silent) {
         heldOpen_.append(client);
         return;
     }
     const QByteArray response =
-        "HTTP/1.1 " + QByteArray::number(reply_.status) + " Canned\r\nContent-Type: " + reply_.contentType +
-        "\r\nContent-Length: " + QByteArray::number(reply_.body.size()) + "\r\nConnection: close\r\n\r\n" + reply_.body;
+        "HTTP/1.1 " + QByteArray::number(reply.status) + " Canned\r\nContent-Type: " + reply.contentType +
+        "\r\nContent-Length: " + QByteArray::number(reply.body.size()) + "\r\nConnection: close\r\n\r\n" + reply.body;
     ::write(client, response.constData(), size_t(response.size()));
     ::close(client);
 }

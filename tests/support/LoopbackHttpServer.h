@@ -4,11 +4,12 @@
 #include <QList>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
-// A tiny HTTP server on 127.0.0.1 for the client tests: answers every request with one canned reply, or
-// keeps the connection open without a word. Requests are recorded as received.
+// A tiny HTTP server on 127.0.0.1 for the client tests: answers every request with one canned reply (or the reply
+// a handler picks for the request), or keeps the connection open without a word. Requests are recorded as received.
 class TLoopbackHttpServer {
 public:
     struct Reply {
@@ -22,7 +23,10 @@ public:
         QByteArray body;
     };
 
+    using Handler = std::function<Reply(const Request &)>;
+
     explicit TLoopbackHttpServer(Reply reply);
+    explicit TLoopbackHttpServer(Handler handler);
     ~TLoopbackHttpServer();
     int port() const { return port_; }
     QByteArray url(const QByteArray &path) const;
@@ -32,7 +36,7 @@ private:
     void serve();
     void answer(int client);
 
-    Reply reply_;
+    Handler handler_;
     int listener_ = -1;
     int port_ = 0;
     std::atomic<bool> stopping_{false};

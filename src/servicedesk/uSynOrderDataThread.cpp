@@ -1,0 +1,321 @@
+#include "uSynOrderDataThread.h"
+
+#include "CloudRow.h"
+#include "SyncWatchdog.h"
+#include "dmPub.h"
+#include "uHTTPS.h"
+#include "uRestJsonBean.h"
+#include "utFunctions.h"
+#include "utSystemConst.h"
+
+#include <QDeadlineTimer>
+
+namespace {
+// Thrown inside a batch when the thread is asked to stop: the batch is rolled back and nothing is confirmed.
+struct TStopRequested {};
+
+QString ErrorText(const std::exception &e) {
+    return QString::fromUtf8(e.what());
+}
+} // namespace
+
+TSysOrderThread::TSysOrderThread(TSyncWatchdog &watchdog) : watchdog_(watchdog) {
+    connect(this, &QThread::finished, this, &QObject::deleteLater);
+}
+
+TSysOrderThread::~TSysOrderThread() = default;
+
+QSqlDatabase TSysOrderThread::Db() const {
+    return DmConn().connection();
+}
+
+void TSysOrderThread::run() {
+    try {
+        // A commit must be on disk before the cloud is told the rows are stored.
+        RunSql(Db(), QStringLiteral("PRAGMA synchronous=FULL"));
+        while (!isInterruptionRequested()) {
+            watchdog_.cycleBegins();
+            if (isInterruptionRequested())
+                break;
+            SynOrderBody();
+            if (isInterruptionRequested())
+                break;
+            SynOrderHead();
+            if (isInterruptionRequested())
+                break;
+            SynPayLog();
+            if (!PauseUnlessStopped(CyclePauseMs))
+                break;
+        }
+    } catch (const TStopRequested &) {
+    } catch (const std::exception &e) {
+        // The watchdog of the print tick starts a new thread.
+        WriteLog(ErrorText(e), true);
+    }
+}
+
+bool TSysOrderThread::PauseUnlessStopped(int ms) {
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (isInterruptionRequested())
+            return false;
+        msleep(qMin<qint64>(50, qMax<qint64>(1, deadline.remainingTime())));
+    }
+    return !isInterruptionRequested();
+}
+
+std::unique_ptr<TRestJsonBean> TSysOrderThread::Fetch(const QString &request) {
+    const QString answer = HttpGet(QString(SysInfo.Url) + request);
+    if (isInterruptionRequested())
+        throw TStopRequested();
+    if (!answer.contains(QLatin1String("success")))
+        return nullptr;
+    try {
+        auto bean = std::make_unique<TRestJsonBean>(answer);
+        if (bean->success() != QLatin1String("1"))
+            return nullptr;
+        return bean;
+    } catch (const EJsonError &e) {
+        WriteLog(ErrorText(e), true);
+        return nullptr;
+    }
+}
+
+QStringList TSysOrderThread::StoreRows(TRestJsonBean &bean, const std::function<void(TRestJsonBean &, int)> &storeRow) {
+    QStringList ids;
+    RunInTransaction(Db(), [&] {
+        for (int row = 0; row < bean.count(); ++row) {
+            if (isInterruptionRequested())
+                throw TStopRequested();
+            try {
+                storeRow(bean, row);
+                ids.append(bean.dataValue(row, QStringLiteral("id")));
+            } catch (const TStopRequested &) {
+                throw;
+            } catch (const std::exception &) {
+                // storeRow logged why; the row stays unconfirmed and the cloud sends it again.
+            }
+        }
+    });
+    return ids;
+}
+
+void TSysOrderThread::SetSynTag(const QString &code, const QStringList &ids) {
+    if (isInterruptionRequested())
+        throw TStopRequested();
+    HttpGet(QString(SysInfo.Url) + QStringLiteral("setsyntag&uid=") + QString(SysInfo.admin) + QStringLiteral("&h=") +
+            code + QStringLiteral("&il=") + ids.join(QLatin1Char(',')));
+}
+
+void TSysOrderThread::SynOrderBody() {
+    auto bean =
+        Fetch(QStringLiteral("getorderbody&uid=") + FAdmin + QStringLiteral("&maxid=") + QString::number(FMaxBodyID));
+    if (!bean)
+        return;
+    try {
+        const QStringList ids = StoreRows(*bean, [this](TRestJsonBean &b, int row) { StoreBody(b, row); });
+        SetSynTag(QStringLiteral("B"), ids);
+    } catch (const TDbError &e) {
+        WriteLog(e.message(), true);
+    }
+}
+
+void TSysOrderThread::SynOrderHead() {
+    auto bean = Fetch(QStringLiteral("getorders&uid=") + FAdmin);
+    if (!bean)
+        return;
+    try {
+        const QStringList ids = StoreRows(*bean, [this](TRestJsonBean &b, int row) { StoreHead(b, row); });
+        SetSynTag(QStringLiteral("H"), ids);
+    } catch (const TDbError &e) {
+        WriteLog(e.message(), true);
+    }
+}
+
+void TSysOrderThread::SynPayLog() {
+    try {
+        QSqlQuery max = RunSql(Db(), QStringLiteral("select max(sid) as msid from t_PayLog"));
+        const QString maxId = max.next() && !max.value(0).isNull() ? max.value(0).toString() : QStringLiteral("0");
+        auto bean = Fetch(QStringLiteral("synpaylog&uid=") + FAdmin + QStringLiteral("&maxid=") + maxId);
+        if (!bean)
+            return;
+        const QStringList ids = StoreRows(*bean, [this](TRestJsonBean &b, int row) { StorePayment(b, row); });
+        SetSynTag(QStringLiteral("L"), ids);
+    } catch (const TDbError &e) {
+        WriteLog(e.message(), true);
+    }
+}
+
+namespace {
+// Runs one statement of a row; a refusal is logged with the prefix and stops the row.
+void RunRowStatement(const QSqlDatabase &db, const QString &sql, const QVariantMap &params, const QString &prefix,
+                     const QString &suffix = {}) {
+    try {
+        RunSql(db, sql, params);
+    } catch (const TDbError &e) {
+        WriteLog(prefix + e.message() + suffix, true);
+        throw;
+    }
+}
+
+// Reads a row's values; a value that does not convert is logged with the prefix and stops the row.
+QVariantMap ReadValues(const QString &prefix, const std::function<QVariantMap()> &read) {
+    try {
+        return read();
+    } catch (const TConvertError &e) {
+        WriteLog(prefix + e.message(), true);
+        throw;
+    }
+}
+} // namespace
+
+void TSysOrderThread::StoreHead(TRestJsonBean &bean, int row) {
+    const TCloudRow r(bean, row);
+    const QString updatePrefix = QStringLiteral("同步更新表头处理参数出错：");
+    bool known = false;
+    try {
+        known = RunSql(Db(), QStringLiteral("select SID from t_orderHead where billno=:billno"),
+                       {{QStringLiteral("billno"), r.text(QStringLiteral("billno"))}})
+                    .next();
+    } catch (const TDbError &e) {
+        WriteLog(updatePrefix + e.message(), true);
+        throw;
+    }
+    const QString dataPrefix = QStringLiteral("同步更新表头处理数据出错：");
+    if (!known) {
+        const QVariantMap values = ReadValues(QStringLiteral("同步插入表头处理参数出错："), [&] {
+            return QVariantMap{
+                {QStringLiteral("SID"), r.integer(QStringLiteral("id"))},
+                {QStringLiteral("billno"), r.text(QStringLiteral("billno"))},
+                {QStringLiteral("billdate"), r.textOrNull(QStringLiteral("billdate"))},
+                {QStringLiteral("ordertime"), r.text(QStringLiteral("ordertime"))},
+                {QStringLiteral("userno"), r.text(QStringLiteral("userno"))},
+                {QStringLiteral("username"), r.text(QStringLiteral("username"))},
+                {QStringLiteral("admin"), r.text(QStringLiteral("admin"))},
+                {QStringLiteral("tablenum"), r.text(QStringLiteral("tablenum"))},
+                {QStringLiteral("amount"), r.number(QStringLiteral("amount"))},
+                {QStringLiteral("qty"), r.number(QStringLiteral("qty"))},
+                {QStringLiteral("discount"), r.integer(QStringLiteral("discount"))},
+                {QStringLiteral("payway"), r.text(QStringLiteral("payway"))},
+                {QStringLiteral("cardno"), r.text(QStringLiteral("cardno"))},
+                {QStringLiteral("paid"), r.number(QStringLiteral("paid"))},
+                {QStringLiteral("dib"), r.number(QStringLiteral("dib"))},
+                {QStringLiteral("status"), r.integer(QStringLiteral("status"))},
+                {QStringLiteral("printed"), r.integer(QStringLiteral("printed"))},
+                {QStringLiteral("print"), r.text(QStringLiteral("print"))},
+                {QStringLiteral("remark"), r.text(QStringLiteral("remark"))},
+            };
+        });
+        RunRowStatement(
+            Db(),
+            QStringLiteral("insert into t_orderHead(SID,billno,billdate,ordertime,userno,username,admin,"
+                           "tablenum,amount,qty,discount,payway,cardno,paid,dib,status,printed,print,remark,"
+                           "syndate) values(:SID,:billno,:billdate,:ordertime,:userno,:username,:admin,"
+                           ":tablenum,:amount,:qty,:discount,:payway,:cardno,:paid,:dib,:status,:printed,"
+                           ":print,:remark,now())"),
+            values, dataPrefix);
+        return;
+    }
+    const QVariantMap values = ReadValues(updatePrefix, [&] {
+        const qint64 status = r.integer(QStringLiteral("status"));
+        return QVariantMap{
+            {QStringLiteral("SID"), r.integer(QStringLiteral("id"))},
+            {QStringLiteral("status"), status},
+            {QStringLiteral("isok"), r.integer(QStringLiteral("isok"))},
+            {QStringLiteral("paid"), r.number(QStringLiteral("paid"))},
+            {QStringLiteral("ordertime"), r.text(QStringLiteral("ordertime"))},
+            // A head sent again asks for its bill again (dishes were added), unless it is paid.
+            {QStringLiteral("printed"), status == 2 ? 1 : 2},
+            {QStringLiteral("paydate"), r.textOrNull(QStringLiteral("paydate"))},
+            {QStringLiteral("amount"), r.number(QStringLiteral("amount"))},
+            {QStringLiteral("qty"), r.number(QStringLiteral("qty"))},
+            {QStringLiteral("tablenum"), r.text(QStringLiteral("tablenum"))},
+            {QStringLiteral("numberno"), r.text(QStringLiteral("numberno"))},
+            {QStringLiteral("print"), r.text(QStringLiteral("print"))},
+            {QStringLiteral("remark"), r.text(QStringLiteral("remark"))},
+        };
+    });
+    RunRowStatement(Db(),
+                    QStringLiteral("update t_orderHead set syndate=now(),status=:status,isok=:isok,paid=:paid,"
+                                   "ordertime=:ordertime,printed=:printed,paydate=:paydate,amount=:amount,qty=:qty,"
+                                   "tablenum=:tablenum,numberno=:numberno,print=:print,remark=:remark where SID=:SID"),
+                    values, dataPrefix);
+}
+
+void TSysOrderThread::StoreBody(TRestJsonBean &bean, int row) {
+    const TCloudRow r(bean, row);
+    const QString paramPrefix = QStringLiteral("同步表体设置参数出错：");
+    QVariantMap values;
+    bool known = false;
+    try {
+        values = ReadValues(paramPrefix, [&] {
+            QVariantMap v{
+                {QStringLiteral("SID"), r.integer(QStringLiteral("id"))},
+                {QStringLiteral("billdate"), r.textOrNull(QStringLiteral("billdate"))},
+                {QStringLiteral("foodno"), r.integer(QStringLiteral("foodno"))},
+                {QStringLiteral("qty"), r.integer(QStringLiteral("qty"))},
+                {QStringLiteral("discount"), r.integer(QStringLiteral("discount"))},
+                {QStringLiteral("printed"), r.integer(QStringLiteral("printed"))},
+                {QStringLiteral("status"), r.integer(QStringLiteral("status"))},
+                {QStringLiteral("price"), r.number(QStringLiteral("price"))},
+                {QStringLiteral("costprice"), r.number(QStringLiteral("costprice"))},
+            };
+            for (const char *field : {"orderno", "billno", "tablenum", "admin", "foodname", "unit", "hobby", "image",
+                                      "userno", "username", "cooker", "cookerno", "print", "remark"})
+                v.insert(QLatin1String(field), r.text(QLatin1String(field)));
+            return v;
+        });
+        known = RunSql(Db(), QStringLiteral("select SID from t_orderbody where SID=:SID"),
+                       {{QStringLiteral("SID"), values.value(QStringLiteral("SID"))}})
+                    .next();
+    } catch (const TDbError &e) {
+        WriteLog(paramPrefix + e.message(), true);
+        throw;
+    }
+    const QString sql =
+        known ? QStringLiteral("update t_orderBody set orderno=:orderno, billno=:billno,billdate=:billdate,"
+                               "tablenum=:tablenum,foodno=:foodno,foodname=:foodname,unit=:unit,[admin]=:admin,"
+                               "price=:price,costprice=:costprice,qty=:qty,discount=:discount,hobby=:hobby,"
+                               "[image]=:image,userno=:userno,username=:username,cooker=:cooker,cookerno=:cookerno,"
+                               "print=:print,printed=:printed,[status]=:status,remark=:remark where SID=:SID")
+              : QStringLiteral("insert into t_orderBody(SID,orderno,billno,tablenum,billdate,foodno,foodname,unit,"
+                               "[admin],price,costprice,qty,discount,hobby,[image],userno,username,cooker,cookerno,"
+                               "print,printed,status,remark) values(:SID,:orderno,:billno,:tablenum,:billdate,"
+                               ":foodno,:foodname,:unit,:admin,:price,:costprice,:qty,:discount,:hobby,:image,"
+                               ":userno,:username,:cooker,:cookerno,:print,:printed,:status,:remark)");
+    RunRowStatement(Db(), sql, values, QStringLiteral("同步表体处理数据出错："), bean.data());
+}
+
+void TSysOrderThread::StorePayment(TRestJsonBean &bean, int row) {
+    const TCloudRow r(bean, row);
+    const QString paramPrefix = QStringLiteral("同步付款日志设置参数出错：");
+    QVariantMap values;
+    bool known = false;
+    try {
+        values = ReadValues(paramPrefix, [&] {
+            return QVariantMap{
+                {QStringLiteral("SID"), r.integer(QStringLiteral("id"))},
+                {QStringLiteral("billno"), r.text(QStringLiteral("billno"))},
+                {QStringLiteral("userno"), r.text(QStringLiteral("userno"))},
+                {QStringLiteral("admin"), r.text(QStringLiteral("admin"))},
+                {QStringLiteral("billdate"), r.text(QStringLiteral("billdate"))},
+                {QStringLiteral("paytype"), r.text(QStringLiteral("paytype"))},
+                {QStringLiteral("payway"), r.integer(QStringLiteral("payway"))},
+                {QStringLiteral("payval"), r.number(QStringLiteral("payval"))},
+                {QStringLiteral("resultcode"), r.text(QStringLiteral("result_code"))},
+            };
+        });
+        known = RunSql(Db(), QStringLiteral("select SID from t_PayLog where SID=:SID"),
+                       {{QStringLiteral("SID"), values.value(QStringLiteral("SID"))}})
+                    .next();
+    } catch (const TDbError &e) {
+        WriteLog(paramPrefix + e.message(), true);
+        throw;
+    }
+    const QString sql =
+        known ? QStringLiteral("update t_PayLog set billno=:billno,userno=:userno,admin=:admin,billdate=:billdate,"
+                               "paytype=:paytype,payway=:payway,payval=:payval,resultcode=:resultcode where SID=:SID")
+              : QStringLiteral("insert into t_PayLog(SID,billno,userno,admin,billdate,paytype,payway,payval,resultcode)"
+                               " values(:SID,:billno,:userno,:admin,:billdate,:paytype,:payway,:payval,:resultcode)");
+    RunRowStatement(Db(), sql, values, QStringLiteral("同步付款日志处理数据出错："));
+}

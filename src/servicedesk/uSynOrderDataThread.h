@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+class TRestJsonBean;
+class TSyncWatchdog;
+
+// The order sync thread of the service desk: in an endless cycle it fetches the shop's dishes, order heads and
+// payments from the cloud, stores them in t_orderBody, t_orderHead and t_PayLog, and confirms the stored ids.
+//
+// Each answer's rows are stored in one transaction that is committed with a full sync before the cloud hears of
+// them: a power cut after the commit loses nothing, one before it leaves the rows unconfirmed and the cloud sends
+// them again. A row that cannot be stored is logged and left out; the others stay.
+//
+// The thread frees itself when it ends. Whoever started it asks it to stop (Stop) and forgets it, never waits:
+// the request is honoured between requests and rows and during the pause, and a request under way ends within
+// the cloud time-out.
+class TSysOrderThread : public QThread {
+    Q_OBJECT
+public:
+    explicit TSysOrderThread(TSyncWatchdog &watchdog);
+    ~TSysOrderThread() override;
+
+    // The shop account sent as uid of the three fetches; set before the start, never changed afterwards.
+    QString FAdmin;
+
+    void Stop() { requestInterruption(); }
+
+    // The cycle's steps, one cloud action each; run by the cycle, public so that a single step can be run on
+    // its own (for example by a benchmark on the calling thread).
+    void SynOrderBody();
+    void SynOrderHead();
+    void SynPayLog();
+
+    // The pause between cycles.
+    static constexpr int CyclePauseMs = 3000;
+    // The largest dish id held; always 0: every unconfirmed dish is asked for.
+    static constexpr int FMaxBodyID = 0;
+
+protected:
+    void run() override;
+
+private:
+    // Sends a fetch; the answer's envelope when it is a successful one, nullptr otherwise.
+    std::unique_ptr<TRestJsonBean> Fetch(const QString &request);
+    // Stores every row through storeRow inside one durable transaction; returns the ids of the stored rows.
+    QStringList StoreRows(TRestJsonBean &bean, const std::function<void(TRestJsonBean &, int)> &storeRow);
+    void SetSynTag(const QString &code, const QStringList &ids);
+    void StoreHead(TRestJsonBean &bean, int row);
+    void StoreBody(TRestJsonBean &bean, int row);
+    void StorePayment(TRestJsonBean &bean, int row);
+    bool PauseUnlessStopped(int ms);
+
+    // The connection of the calling thread: the thread's own while it runs.
+    QSqlDatabase Db() const;
+
+    TSyncWatchdog &watchdog_;
+};

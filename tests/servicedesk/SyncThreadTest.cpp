@@ -1,0 +1,210 @@
+#include "FakeCloud.h"
+#include "SyncWatchdog.h"
+#include "TestSupport.h"
+#include "dmPub.h"
+#include "uSynOrderDataThread.h"
+#include "utSystemConst.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray Rows(const QStringList &rows) {
+    return (R"({"success":"1","msg":"","data":[)" + rows.join(',') + "]}").toUtf8();
+}
+
+// A row as the cloud sends it: the defaults, with some members changed (a null value leaves the member out).
+QString Row(QJsonObject row, const QJsonObject &changes) {
+    for (auto it = changes.begin(); it != changes.end(); ++it) {
+        if (it.value().isNull())
+            row.remove(it.key());
+        else
+            row.insert(it.key(), it.value());
+    }
+    return QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+}
+
+QString Head(int id, const QString &billno, const QJsonObject &changes = {}) {
+    return Row({{"id", id},
+                {"billno", billno},
+                {"billdate", "2018-03-02 09:00:00"},
+                {"ordertime", "叫上"},
+                {"userno", "8001"},
+                {"username", "小王"},
+                {"admin", "8001"},
+                {"tablenum", "A01"},
+                {"amount", "58.50"},
+                {"qty", "3"},
+                {"discount", "0"},
+                {"payway", ""},
+                {"cardno", ""},
+                {"paid", "0"},
+                {"dib", "0"},
+                {"status", "0"},
+                {"printed", "0"},
+                {"print", ""},
+                {"remark", ""},
+                {"isok", "0"},
+                {"paydate", ""},
+                {"numberno", ""}},
+               changes);
+}
+
+QString Dish(int id, const QString &billno, const QJsonObject &changes = {}) {
+    return Row({{"id", id},
+                {"orderno", ""},
+                {"billno", billno},
+                {"tablenum", "A01"},
+                {"billdate", "2018-03-02 09:00:00"},
+                {"foodno", "1001"},
+                {"foodname", "宫保鸡丁"},
+                {"unit", "份"},
+                {"admin", "8001"},
+                {"price", "28.00"},
+                {"costprice", "30"},
+                {"qty", "2"},
+                {"discount", "0"},
+                {"hobby", "少辣"},
+                {"image", ""},
+                {"userno", "8001"},
+                {"username", "小王"},
+                {"cooker", ""},
+                {"cookerno", ""},
+                {"print", "厨房打印机01"},
+                {"printed", "0"},
+                {"status", "0"},
+                {"remark", ""}},
+               changes);
+}
+} // namespace
+
+class SyncThreadTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(dm.Start(), TDmStartResult::Ready);
+        SysInfo.Url = cloud.syncUrl();
+        SysInfo.admin = "8001";
+        SysInfo.wlog = 1;
+    }
+    void TearDown() override {
+        SysInfo.wlog = 0;
+        SysInfo.admin = "";
+    }
+    QVariant Value(const QString &sql) {
+        QSqlQuery q = dm.Exec(sql);
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QString Log() { return QString::fromUtf8(station.readFile("Logs/2018-03-02.txt")); }
+
+    TTempStation station;
+    TScopedPrompts prompts;
+    TScopedClock clock{QDateTime(QDate(2018, 3, 2), QTime(9, 5, 3))};
+    TDmConn dm;
+    TFakeCloud cloud;
+    TSyncWatchdog watchdog;
+};
+
+TEST_F(SyncThreadTest, HeadsAreInsertedThenUpdatedAndConfirmed) {
+    cloud.setAnswer("getorders", Rows({Head(11, "B001"), Head(12, "B002", {{"printed", "1"}})}));
+    TSysOrderThread sync(watchdog);
+    sync.FAdmin = "8001";
+    sync.SynOrderHead();
+    EXPECT_EQ(cloud.requests("getorders"), QStringList{"getorders&uid=8001"});
+    EXPECT_EQ(cloud.requests("setsyntag"), QStringList{"setsyntag&uid=8001&h=H&il=11,12"});
+    EXPECT_EQ(Value("select count(*) from t_orderHead").toInt(), 2);
+    EXPECT_EQ(Value("select printed from t_orderHead where SID=11").toInt(), 0);
+    EXPECT_EQ(Value("select amount from t_orderHead where SID=11").toDouble(), 58.5);
+    EXPECT_EQ(Value("select syndate from t_orderHead where SID=11").toString(), "2018-03-02 09:05:03");
+    EXPECT_EQ(Value("select ltag || errortag || isok from t_orderHead where SID=11").toString(), "000");
+
+    // Sent again: a print again is asked for, unless the bill is paid; syndate marks the update.
+    clock.clock().advance(30);
+    dm.Exec("update t_orderHead set printed=1, ltag=1");
+    cloud.setAnswer("getorders", Rows({Head(11, "B001", {{"amount", "80"}}),
+                                       Head(12, "B002", {{"status", "2"}, {"paydate", "2018-03-02 09:05:20"}})}));
+    sync.SynOrderHead();
+    EXPECT_EQ(Value("select printed from t_orderHead where SID=11").toInt(), 2);
+    EXPECT_EQ(Value("select amount from t_orderHead where SID=11").toDouble(), 80.0);
+    EXPECT_EQ(Value("select printed from t_orderHead where SID=12").toInt(), 1);
+    EXPECT_EQ(Value("select paydate from t_orderHead where SID=12").toString(), "2018-03-02 09:05:20");
+    EXPECT_EQ(Value("select syndate from t_orderHead where SID=11").toString(), "2018-03-02 09:05:33");
+
+    // A bill number held locally under another SID: the update addresses the cloud's id, changes nothing,
+    // and the id is confirmed all the same.
+    cloud.setAnswer("getorders", Rows({Head(99, "B001", {{"amount", "1"}})}));
+    sync.SynOrderHead();
+    EXPECT_EQ(Value("select amount from t_orderHead where billno='B001'").toDouble(), 80.0);
+    EXPECT_EQ(cloud.requests("setsyntag").last(), "setsyntag&uid=8001&h=H&il=99");
+}
+
+TEST_F(SyncThreadTest, ARowThatCannotBeStoredIsLeftOutAndLogged) {
+    cloud.setAnswer("getorders", Rows({Head(21, "B021", {{"billdate", ""}}),
+                                       Head(22, "B022", {{"discount", QJsonValue()}}), Head(23, "B023")}));
+    cloud.setAnswer("getorderbody", Rows({Dish(31, "B021"), Dish(32, "B021", {{"qty", "two"}}),
+                                          Dish(33, "B021", {{"foodname", "鱼香\"肉丝"}})}));
+    TSysOrderThread sync(watchdog);
+    sync.FAdmin = "8001";
+    sync.SynOrderBody();
+    sync.SynOrderHead();
+    EXPECT_EQ(cloud.requests("setsyntag"),
+              (QStringList{"setsyntag&uid=8001&h=B&il=31,33", "setsyntag&uid=8001&h=H&il=21,23"}));
+    EXPECT_EQ(cloud.requests("getorderbody"), QStringList{"getorderbody&uid=8001&maxid=0"});
+    // A head without a date takes the time it arrived: a null date would keep it out of every print pass.
+    EXPECT_EQ(Value("select billdate from t_orderHead where SID=21").toString(), "2018-03-02 09:05:03");
+    EXPECT_EQ(Value("select count(*) from t_orderHead where SID=22").toInt(), 0);
+    EXPECT_EQ(Value("select foodname from t_orderBody where SID=33").toString(), R"(鱼香\肉丝)");
+    EXPECT_EQ(Value("select hobby || print from t_orderBody where SID=31").toString(), "少辣厨房打印机01");
+    EXPECT_EQ(Value("select qty from t_orderBody where SID=31").toInt(), 2);
+    EXPECT_TRUE(Log().contains("  错误信息:同步插入表头处理参数出错：")) << Log().toStdString();
+    EXPECT_TRUE(Log().contains("  错误信息:同步表体设置参数出错：")) << Log().toStdString();
+}
+
+TEST_F(SyncThreadTest, FailedAnswersWriteAndConfirmNothing) {
+    const QByteArray answers[] = {"", "<html>502</html>", R"({"success":"0","msg":"签名错误"})",
+                                  R"({"success":"-1","data":[{"id":1}]})"};
+    TSysOrderThread sync(watchdog);
+    for (const QByteArray &answer : answers) {
+        cloud.setAnswer("getorders", answer);
+        sync.SynOrderHead();
+    }
+    EXPECT_TRUE(cloud.requests("setsyntag").isEmpty());
+    EXPECT_EQ(Value("select count(*) from t_orderHead").toInt(), 0);
+
+    cloud.setAnswer("getorders", Rows({}));
+    sync.SynOrderHead();
+    EXPECT_EQ(cloud.requests("setsyntag"), QStringList{"setsyntag&uid=8001&h=H&il="});
+}
+
+TEST_F(SyncThreadTest, PaymentsAreAskedForAboveTheLargestHeld) {
+    TSysOrderThread sync(watchdog);
+    sync.FAdmin = "8001";
+    sync.SynPayLog();
+    const QJsonObject payment{{"billno", "B001"},  {"userno", "8001"}, {"admin", "8001"},  {"billdate", "2018-03-02"},
+                              {"paytype", "微信"}, {"payway", "2"},    {"payval", "58.5"}, {"result_code", "SUCCESS"}};
+    cloud.setAnswer("synpaylog", Rows({Row(payment, {{"id", 7}}), Row(payment, {{"id", 12}, {"payway", "1"}})}));
+    sync.SynPayLog();
+    sync.SynPayLog();
+    EXPECT_EQ(cloud.requests("synpaylog"),
+              (QStringList{"synpaylog&uid=8001&maxid=0", "synpaylog&uid=8001&maxid=0", "synpaylog&uid=8001&maxid=12"}));
+    EXPECT_EQ(Value("select resultcode || payway || payval from t_PayLog where SID=7").toString(), "SUCCESS258.5");
+    EXPECT_EQ(cloud.requests("setsyntag").last(), "setsyntag&uid=8001&h=L&il=7,12");
+}
+
+TEST_F(SyncThreadTest, TheThreadCyclesUntilAskedAndThenFreesItself) {
+    cloud.setAnswer("getorderbody", Rows({Dish(41, "B041")}));
+    cloud.setAnswer("getorders", Rows({Head(40, "B041")}));
+    QPointer<TSysOrderThread> sync = new TSysOrderThread(watchdog);
+    sync->FAdmin = "8001";
+    watchdog.count = 7;
+    sync->start();
+    ASSERT_TRUE(WaitUntil([&] { return cloud.requests("synpaylog").size() >= 1; }));
+    EXPECT_EQ(watchdog.count, 0);
+    EXPECT_EQ(Value("select count(*) from t_orderBody where SID=41").toInt(), 1);
+    EXPECT_EQ(Value("select count(*) from t_orderHead where SID=40").toInt(), 1);
+    sync->Stop();
+    EXPECT_TRUE(WaitUntil([&] { return sync.isNull(); }));
+}
