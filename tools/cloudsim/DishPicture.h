@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// A JPEG picture of a plate for the dish with this id: the same id gives the same picture.
+QByteArray DishPicture(qint64 dishId);
+
+// The bytes of the installer file offered for a release.
+QByteArray InstallerFile(const QString &version);
