@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QThreadPool>
+
+// The print passes of the service desk: every due bill and kitchen ticket is printed on its printer, marked in the
+// database and reported to the cloud.
+//
+// The desk is unattended, so it never waits on a screen: a bill or dish whose printer name is not set up is left
+// for a later tick while the other rows still print, and the operator hears of it through a tray message and the
+// log (once per printer name every few minutes, not on every tick). A printer that failed once in a pass is not
+// tried again in the same pass: its other rows count as failed at once instead of each waiting out the time-out.
+// The print marks go to the cloud in the background, so a slow cloud never holds up the printers.
+class TPrintDispatch {
+public:
+    TPrintDispatch();
+    // Reports still waiting are dropped; one under way ends within the cloud time-out.
+    ~TPrintDispatch();
+
+    // The order bill pass: heads due for a bill.
+    void doPrintBill();
+    // The kitchen pass: one ticket per due dish.
+    void doPrintCookBill();
+    // Marks one bill finished in the cloud ("0000000": every paid bill of the shop).
+    static void NetSetFinish(const QString &billno);
+    // Tells the cloud that a head ("head") or dish ("body") has been printed; the answer is not read.
+    static void NetSetPrintTag(const QString &sid, const QString &kind);
+
+    // How long a printer name that is not set up stays quiet after it was reported.
+    static constexpr int UnsetPrinterReportSecs = 300;
+
+    // Waits until the reports handed to the background have been sent (for an orderly end and for tests).
+    bool waitForReports(int msecs);
+
+private:
+    void ReportUnsetPrinter(const QString &printName, const QString &billType);
+    void ReportPrinted(const QString &sid, const QString &kind);
+
+    QThreadPool reports_;
+    QHash<QString, QDateTime> reportedUnset_;
+};

@@ -1,0 +1,56 @@
+// DUKAPOSVR, the print service desk: polls the cloud for orders and prints due bills and kitchen tickets,
+// unattended, from the notification area.
+#include "MemoryTrim.h"
+#include "PrintDispatch.h"
+#include "ProcessList.h"
+#include "SingleInstance.h"
+#include "StationAssets.h"
+#include "StopChannel.h"
+#include "TerminationSignals.h"
+#include "UnattendedPrompts.h"
+#include "dmPub.h"
+#include "uSvrMain.h"
+#include "utSystemConst.h"
+
+#include <QApplication>
+
+#include <unistd.h>
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    TSingleInstance instance(QStringLiteral("DUKAPOSVR"));
+    if (!instance.acquired())
+        return 0; // another copy serves this station
+    QApplication::setApplicationName(QStringLiteral("DUKAPOSVR"));
+    QApplication::setApplicationDisplayName(QStringLiteral("青禾收银打印控制台"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    TUnattendedPrompts prompts;
+    SetPrompts(&prompts);
+    InstallStationAssets();
+
+    TDmConn dataModule;
+    if (dataModule.Start() != TDmStartResult::Ready)
+        return 1;
+
+    TPrintDispatch dispatch;
+    TfrmMain window(dispatch, {[] { return IsProcessRunning(QStringLiteral("DUKAPO.exe")); },
+                               [] { DmConn().ReloadLoginData(); }, [] { TrimWorkingSet(); }});
+    prompts.setNotifyHandler(
+        [&window](const QString &title, const QString &text) { window.showTrayMessage(title, text); });
+
+    TStopChannel stopChannel;
+    stopChannel.listen(ServiceDeskCaption());
+    QObject::connect(&stopChannel, &TStopChannel::messageReceived, &window, [&window](const QString &message) {
+        if (message == StopMessage())
+            window.StopSequence();
+    });
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::received, &window, &TfrmMain::StopSequence);
+    QObject::connect(&window, &TfrmMain::terminateRequested, &app, &QApplication::quit);
+
+    app.exec();
+    // A sync thread that was asked to stop may still wait on the cloud; the program does not wait for it.
+    SetPrompts(nullptr);
+    ::_exit(0);
+}

@@ -1,0 +1,275 @@
+#include "uSvrMain.h"
+
+#include "PrintDispatch.h"
+#include "dmPub.h"
+#include "uSynOrderDataThread.h"
+#include "utFunctions.h"
+#include "utSystemConst.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+const QString WindowCaption = QStringLiteral("青禾收银打印服务台");
+const QString ApplicationTitle = QStringLiteral("青禾收银打印控制台");
+constexpr int PrintTickMs = 6000;
+constexpr int SettingsTickMs = 60000;
+constexpr int WatchdogTicks = 20;
+} // namespace
+
+TfrmMain::TfrmMain(TPrintDispatch &dispatch, TServices services, QWidget *parent)
+    : QMainWindow(parent), dispatch_(dispatch), services_(std::move(services)) {
+    // FormCreate: the watchdog count is 0 and no thread runs; the lock exists before anything can start one.
+    BuildWindow();
+    BuildTray();
+
+    TimerRefresh.setInterval(PrintTickMs);
+    Timer1.setInterval(SettingsTickMs);
+    connect(&TimerRefresh, &QTimer::timeout, this, &TfrmMain::TimerRefreshTimer);
+    connect(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
+    connect(&TimerClean, &QTimer::timeout, this, &TfrmMain::TimerCleanTimer);
+
+    TimerClean.setInterval(SysInfo.CleanMins * 60000);
+    if (SysInfo.autoClean && TimerClean.interval() > 0)
+        TimerClean.start();
+
+    Timer1Timer();
+    TimerRefresh.start();
+    Timer1.start();
+    SetStatus(TimerRefresh.isActive() ? QStringLiteral("服务正在运行..") : QStringLiteral("服务已停止运行.."));
+}
+
+TfrmMain::~TfrmMain() {
+    StopSyncThread(QStringLiteral("退出时出错"));
+}
+
+void TfrmMain::BuildWindow() {
+    setWindowTitle(WindowCaption);
+    setWindowIcon(QIcon(QString(SysInfo.Path) + QStringLiteral("img/tray.png")));
+
+    auto *service = menuBar()->addMenu(QStringLiteral("服务"));
+    service->setObjectName(QStringLiteral("N1"));
+    // Opening the service menu refreshes the service; its item "刷新" has nothing of its own to do.
+    connect(service, &QMenu::aboutToShow, this, &TfrmMain::btn1Click);
+    service->addAction(QStringLiteral("刷新"));
+    service->addAction(QStringLiteral("退出"), this, &TfrmMain::N6Click);
+    auto *help = menuBar()->addMenu(QStringLiteral("帮助"));
+    help->addAction(QStringLiteral("关于"), this, [this] {
+        QMessageBox::about(this, QStringLiteral("关于"),
+                           ApplicationTitle + QStringLiteral("\n版本 ") + GetAppVersion() +
+                               QString(SysInfo.sysCompile));
+    });
+
+    auto *central = new QWidget(this);
+    auto *group = new QGroupBox(QStringLiteral("运行状态"), central);
+    Image1 = new QLabel(group);
+    Image2 = new QLabel(group);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image2->setObjectName(QStringLiteral("Image2"));
+    btn1 = new QPushButton(QStringLiteral("刷新"), group);
+    btn1->setObjectName(QStringLiteral("btn1"));
+    connect(btn1, &QPushButton::clicked, this, &TfrmMain::btn1Click);
+    auto *grid = new QGridLayout(group);
+    grid->addWidget(Image1, 0, 0);
+    grid->addWidget(new QLabel(QStringLiteral("自动检测打印"), group), 0, 1);
+    grid->addWidget(Image2, 1, 0);
+    grid->addWidget(new QLabel(QStringLiteral("自动同步数据"), group), 1, 1);
+    grid->addWidget(btn1, 0, 2, 2, 1, Qt::AlignCenter);
+    grid->setColumnStretch(1, 1);
+    auto *layout = new QVBoxLayout(central);
+    layout->addWidget(group);
+    setCentralWidget(central);
+
+    statusBar()->addWidget(new QLabel(QStringLiteral("状态："), this));
+    statuspan = new QLabel(this);
+    statuspan->setObjectName(QStringLiteral("statuspan"));
+    statusBar()->addWidget(statuspan, 1);
+    clockPane = new QLabel(this);
+    statusBar()->addPermanentWidget(clockPane);
+    connect(&clockTimer_, &QTimer::timeout, this,
+            [this] { clockPane->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); });
+    clockTimer_.start(1000);
+
+    SetPictures(QStringLiteral("img/start.png"));
+    setFixedSize(377, 189 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+}
+
+void TfrmMain::BuildTray() {
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return; // no notification area: the desk runs with its window hidden
+    tray_ = new QSystemTrayIcon(windowIcon(), this);
+    tray_->setToolTip(WindowCaption);
+    trayMenu_ = new QMenu(this);
+    trayMenu_->addAction(QStringLiteral("服务界面"), this, &TfrmMain::N11Click);
+    trayMenu_->addSeparator();
+    trayMenu_->addAction(QStringLiteral("刷新服务"), this, &TfrmMain::btn1Click);
+    trayMenu_->addSeparator();
+    trayMenu_->addAction(QStringLiteral("退出服务"), this, &TfrmMain::N6Click);
+    tray_->setContextMenu(trayMenu_);
+    connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            N11Click();
+    });
+    tray_->show();
+}
+
+void TfrmMain::showTrayMessage(const QString &title, const QString &text) {
+    if (tray_)
+        tray_->showMessage(title, text, QSystemTrayIcon::Warning, 10000);
+}
+
+void TfrmMain::SetPictures(const QString &file) {
+    const QPixmap picture(QString(SysInfo.Path) + file);
+    Image1->setPixmap(picture);
+    Image2->setPixmap(picture);
+}
+
+void TfrmMain::SetStatus(const QString &text) {
+    statuspan->setText(text);
+}
+
+QString TfrmMain::statusText() const {
+    return statuspan->text();
+}
+
+QString TfrmMain::PrintTimeText(qint64 elapsedMs) {
+    if (elapsedMs <= 1000)
+        return QStringLiteral("打印加载完成[用时") + QString::number(elapsedMs) + QStringLiteral("毫秒]");
+    // Whole seconds, a half going to the even neighbour.
+    const double seconds = std::nearbyint(double(elapsedMs) / 1000.0);
+    return QStringLiteral("打印加载完成[用时") + QString::number(qint64(seconds)) + QStringLiteral("秒]");
+}
+
+void TfrmMain::StartSyncThread() {
+    try {
+        auto *thread = new TSysOrderThread(watchdog_);
+        thread->FAdmin = SysInfo.admin;
+        FSynThread = thread;
+        thread->start();
+    } catch (const std::exception &e) {
+        FSynThread = nullptr;
+        WriteLog(QString::fromUtf8(e.what()), true);
+    }
+}
+
+void TfrmMain::StopSyncThread(const QString &logPrefix) {
+    if (!FSynThread)
+        return;
+    try {
+        // Asked to stop and forgotten: the thread ends by itself and frees itself; nobody waits for it.
+        FSynThread->Stop();
+    } catch (const std::exception &e) {
+        WriteLog(logPrefix + QString::fromUtf8(e.what()), true);
+    }
+    FSynThread = nullptr;
+}
+
+void TfrmMain::Timer1Timer() {
+    if (!services_.cashierDeskRunning())
+        return;
+    services_.reloadLoginData();
+    if (!FSynThread)
+        StartSyncThread();
+}
+
+void TfrmMain::TimerRefreshTimer() {
+    TimerRefresh.stop();
+    {
+        QMutexLocker hold(&watchdog_.lock);
+        if (++watchdog_.count >= WatchdogTicks) {
+            watchdog_.count = 0;
+            StopSyncThread(QStringLiteral("重置线程出错"));
+            StartSyncThread();
+            ShowWarning(QStringLiteral("网络延时较长，请检查网络！"));
+        }
+        QElapsedTimer elapsed;
+        elapsed.start();
+        SetStatus(QStringLiteral("正在加载打印.."));
+        try {
+            const int mode = SysInfo.LoginModel;
+            if (mode == lmCloudService || mode == lmLocalData) {
+                if (SysInfo.AUTOPRTBILL)
+                    dispatch_.doPrintBill();
+                if (SysInfo.AUTOPRTCOOKBILL)
+                    dispatch_.doPrintCookBill();
+            }
+        } catch (const std::exception &e) {
+            // A pass that fails outside its own handling is reported; the next tick starts a new pass.
+            WriteLog(QString::fromUtf8(e.what()), true);
+        }
+        SetStatus(PrintTimeText(elapsed.elapsed()));
+    }
+    TimerRefresh.start();
+}
+
+void TfrmMain::TimerCleanTimer() {
+    try {
+        if (SysInfo.LoginModel != lmCloudService)
+            DmConn().Exec(QStringLiteral("update t_orderHead set isok=1 where datediff('n',paydate,now())>:CleanMins"),
+                          {{QStringLiteral("CleanMins"), int(SysInfo.CleanMins)}});
+        else
+            TPrintDispatch::NetSetFinish(QStringLiteral("0000000"));
+    } catch (const std::exception &e) {
+        WriteLog(QString::fromUtf8(e.what()), true);
+    }
+    services_.trimWorkingSet();
+}
+
+void TfrmMain::btn1Click() {
+    SetStatus(QStringLiteral("停止中.."));
+    SetPictures(QStringLiteral("img/stop.png"));
+    Timer1Timer();
+    StopSyncThread(QStringLiteral("重置线程出错"));
+    TimerRefresh.start();
+    if (TimerClean.interval() > 0)
+        TimerClean.start();
+    Timer1.start();
+    QApplication::processEvents();
+    SetPictures(QStringLiteral("img/start.png"));
+    SetStatus(TimerRefresh.isActive() ? QStringLiteral("刷新成功..") : QStringLiteral("服务已停止.."));
+}
+
+void TfrmMain::N6Click() {
+    if (ShowMsgBox(QStringLiteral("是否退出系统？"), ApplicationTitle, 0x4 | 0x100) != 6)
+        return;
+    StopSyncThread(QStringLiteral("v退出系统错误"));
+    CloseDatabase(QStringLiteral("v退出系统错误"));
+    emit terminateRequested();
+}
+
+void TfrmMain::StopSequence() {
+    StopSyncThread(QStringLiteral("退出时出错"));
+    CloseDatabase(QStringLiteral("退出时出错"));
+    emit terminateRequested();
+}
+
+void TfrmMain::CloseDatabase(const QString &logPrefix) {
+    try {
+        DmConn().Conn.close();
+    } catch (const std::exception &e) {
+        WriteLog(logPrefix + QString::fromUtf8(e.what()), true);
+    }
+}
+
+void TfrmMain::N11Click() {
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+    // Closing the window only hides it: the desk keeps printing in the notification area.
+    hide();
+    event->ignore();
+}
