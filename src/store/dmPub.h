@@ -38,8 +38,8 @@ public:
     // (a station folder with neither Data/kdb.db nor Data/kdb.back gets a fresh one); when it does not open,
     // ask "连接数据库出库，是修复数据库？" and on OK replace it by Data/kdb.back; conn2; the added columns of
     // t_system; both print factors back to 2; SysInfo from t_system; the added columns of the master data and
-    // dish tables. The questions go through the prompts in force. Throws TDbError only when a fresh or repaired
-    // database fails a statement of its own.
+    // dish tables. The questions go through the prompts in force. Throws TDbError when t_system cannot be read
+    // after the database opened.
     TDmStartResult Start();
 
     // Connection of the thread that made the module, and a second one on the same thread.
