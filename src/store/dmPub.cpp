@@ -61,6 +61,15 @@ struct TThreadConnections {
 };
 thread_local TThreadConnections tThreadConnections;
 
+// Closes a connection and drops its name.
+void CloseConnection(QSqlDatabase &db) {
+    const QString name = db.connectionName();
+    db.close();
+    db = QSqlDatabase();
+    if (!name.isEmpty())
+        QSqlDatabase::removeDatabase(name);
+}
+
 QString QuotedName(QString name) {
     return QLatin1Char('"') + name.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
@@ -73,12 +82,8 @@ TDmConn::TDmConn() : serial_(++gSerial), ownerThread_(QThread::currentThread()) 
 }
 
 TDmConn::~TDmConn() {
-    const QString second = conn2.connectionName();
-    conn2.close();
-    conn2 = QSqlDatabase();
-    if (!second.isEmpty())
-        QSqlDatabase::removeDatabase(second);
-    CloseConn();
+    CloseConnection(conn2);
+    CloseConnection(Conn);
     gDmConn = nullptr;
 }
 
@@ -148,13 +153,13 @@ bool TDmConn::OpenConn() {
         return true;
     } catch (const TDbError &e) {
         WriteLog(QStringLiteral("连接数据库出错：") + e.message(), true);
-        CloseConn();
+        CloseConnection(Conn);
         return false;
     }
 }
 
 bool TDmConn::Repair() {
-    CloseConn();
+    CloseConnection(Conn);
     const QString file = DatabaseFile();
     // Without a spare copy there is nothing to repair with: the damaged file stays for the administrator.
     if (!QFileInfo::exists(SpareFile()))
@@ -163,14 +168,6 @@ bool TDmConn::Repair() {
     for (const char *suffix : {"", "-wal", "-shm", "-journal"})
         QFile::remove(file + QLatin1String(suffix));
     return copyfile(SpareFile(), file) && OpenConn();
-}
-
-void TDmConn::CloseConn() {
-    const QString name = Conn.connectionName();
-    Conn.close();
-    Conn = QSqlDatabase();
-    if (!name.isEmpty())
-        QSqlDatabase::removeDatabase(name);
 }
 
 QString TDmConn::ConnectionName(const QString &role) const {

@@ -89,7 +89,6 @@ public:
 private:
     bool OpenConn();
     bool Repair();
-    void CloseConn();
     QSqlDatabase OpenConnection(const QString &name);
     QString ConnectionName(const QString &role) const;
 
