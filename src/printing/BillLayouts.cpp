@@ -160,7 +160,8 @@ bool TPrintBase::NetPrint56() {
 
 bool TPrintBase::NetPrint80() {
     // The amount received is read before anything is printed, so that a wrong one cannot leave half a bill.
-    const std::optional<TCurrency> paid = TCurrency::Parse(Paid);
+    // Nothing received (an empty text, a null column) is zero.
+    const std::optional<TCurrency> paid = Paid.trimmed().isEmpty() ? TCurrency() : TCurrency::Parse(Paid);
     if (!paid)
         throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(Paid).toStdString());
     if (!StartBill())

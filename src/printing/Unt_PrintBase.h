@@ -66,7 +66,7 @@ public:
                                const QString &sDateTime, const QString &sOrderTime, const QString &sCooker,
                                const QString &sOperator, const QString &sQty, const QString &sRemark);
     // Prints the prepared bill in the layout of the printer's mode and paper width.
-    // Throws EConvertError (before anything is printed) when an 80 mm bill's Paid is not a number.
+    // Throws EConvertError (before anything is printed) when an 80 mm bill's Paid is neither empty nor a number.
     bool PrintBillText();
     // Prints the prepared kitchen ticket.
     bool PrintCookerBillText();
@@ -104,7 +104,7 @@ public:
     QString TableNum;
     QString BillDateTime; // on a kitchen ticket the dish's date and time
     QString Amount;
-    QString Paid;
+    QString Paid = QStringLiteral("0");
     QString Cooker;
     QString UserName;
 
