@@ -37,7 +37,9 @@ void TEscPosWriter::initialize() {
 void TEscPosWriter::setMotionUnit(int horizontal, int vertical) {
     Append(pending_, {GS, 'P', Byte(horizontal), Byte(vertical)});
     lineSpacing_.reset();
-    rightSpacing_.reset();
+    // No spacing stays no spacing in any unit.
+    if (rightSpacing_ != 0)
+        rightSpacing_.reset();
 }
 
 void TEscPosWriter::setStandardMode() {

@@ -10,7 +10,7 @@ class TEscPosWriter {
 public:
     // ESC @ (back to the printer's defaults) and FS & (Chinese characters on).
     void initialize();
-    // GS P x y; line and character spacing set before are in the old unit, so they count as unknown afterwards.
+    // GS P x y; spacings set before were counted in the old unit, so they count as unknown afterwards (except none).
     void setMotionUnit(int horizontal, int vertical);
     // ESC S: standard mode.
     void setStandardMode();
