@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThreadStorage>
 
 #include <atomic>
 
@@ -59,7 +60,11 @@ struct TThreadConnections {
         }
     }
 };
-thread_local TThreadConnections tThreadConnections;
+// Qt's per-thread storage lets the connections go before QThread::wait() returns.
+QThreadStorage<TThreadConnections *> &ThreadConnections() {
+    static QThreadStorage<TThreadConnections *> storage;
+    return storage;
+}
 
 // Closes a connection and drops its name.
 void CloseConnection(QSqlDatabase &db) {
@@ -196,8 +201,11 @@ QSqlDatabase TDmConn::connection() {
     if (QThread::currentThread() == ownerThread_)
         return Conn;
     const QString name = ConnectionName(QStringLiteral("thread-%1").arg(quintptr(QThread::currentThreadId())));
-    if (!QSqlDatabase::contains(name))
-        tThreadConnections.names << name;
+    if (!QSqlDatabase::contains(name)) {
+        if (!ThreadConnections().hasLocalData())
+            ThreadConnections().setLocalData(new TThreadConnections);
+        ThreadConnections().localData()->names << name;
+    }
     return OpenConnection(name);
 }
 
