@@ -53,7 +53,7 @@ public:
     // One statement on the calling thread's connection, values bound by name ({{"billno", no}} for ":billno").
     // Throws TDbError.
     QSqlQuery Exec(const QString &sql, const QVariantMap &params = {});
-    // work inside one write transaction of the calling thread's connection (see RunInTransaction).
+    // Runs work inside one write transaction of the calling thread's connection (see RunInTransaction).
     void Transaction(const std::function<void()> &work);
 
     // Adds a column to a table of an older file when it has none of that name (names compared without regard
@@ -71,7 +71,8 @@ public:
     // The service desk's reload of the login: UserCode, UserName, Url, CompanyName, LoginModel, Address, Tel,
     // admin, the print switches, syndate and wlog from t_system.
     void ReloadLoginData();
-    // The login written back into t_system by the cashier desk: the typed password and the two check boxes,
+    // The login written back into t_system by the cashier desk: the two check boxes, the typed password only when
+    // it is to be remembered (an empty one otherwise),
     // the rest from SysInfo (account, operator, telephone, run mode, shop, address, signed prefix, shop account,
     // log switch, installation id). Throws TDbError.
     void WriteLoginRow(const QString &typedPassword, bool savePass, bool autoLogin);
