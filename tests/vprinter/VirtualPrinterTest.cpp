@@ -209,7 +209,8 @@ TEST_F(VirtualPrinter, ControlAnswersEveryLine) {
 }
 
 TEST_F(VirtualPrinter, TakesManyConnectionsAtOnce) {
-    constexpr int kClients = 200;
+    // More peers at once than the printer keeps open: the rest wait in the backlog until jobs end.
+    constexpr int kClients = 300;
     std::vector<std::unique_ptr<QTcpSocket>> clients;
     for (int i = 0; i < kClients; ++i) {
         clients.push_back(std::make_unique<QTcpSocket>());
@@ -219,8 +220,9 @@ TEST_F(VirtualPrinter, TakesManyConnectionsAtOnce) {
         ASSERT_TRUE(client->waitForConnected(kWait)) << client->errorString().toStdString();
         client->write(init() + textOut(QStringLiteral("菜"), 0) + feed() + cut());
         client->waitForBytesWritten(kWait);
-        client->disconnectFromHost();
     }
+    for (auto &client : clients)
+        client->disconnectFromHost();
     const QString needle = QStringLiteral("job port=%1 ").arg(port56_);
     EXPECT_TRUE(WaitUntil([&] { return program_->output().count(needle) == kClients; }, 120s))
         << program_->output().count(needle) << " jobs";

@@ -2,6 +2,7 @@
 
 #include "PrintConnection.h"
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vprinter {
@@ -11,6 +12,9 @@ namespace {
 // Open connections, stalled ones included, beyond which the printer stops accepting until one ends: a flood
 // of peers waits in the connection backlog instead of exhausting file descriptors.
 constexpr qsizetype kMaxOpen = 256;
+// Peers waiting to be accepted while the printer writes a job: a burst of connections waits here instead of
+// being dropped by the system.
+constexpr int kListenBacklog = 1024;
 // Unknown bytes reported on stdout per job; the rest only counted.
 constexpr qsizetype kUnknownShown = 10;
 
@@ -24,8 +28,17 @@ PrinterListener::~PrinterListener() {
     releaseStalled();
 }
 
+// Listens on the port with a deep backlog. Qt 6.4 does not pass its backlog setting on, so the descriptor is
+// told again; listening a second time only changes the backlog.
+bool PrinterListener::openPort() {
+    if (!listen(host_, port_))
+        return false;
+    ::listen(int(socketDescriptor()), kListenBacklog);
+    return true;
+}
+
 bool PrinterListener::start(QString *error) {
-    if (!listen(host_, port_)) {
+    if (!openPort()) {
         *error = QStringLiteral("cannot listen on %1:%2: %3").arg(host_.toString()).arg(port_).arg(errorString());
         return false;
     }
@@ -46,7 +59,7 @@ bool PrinterListener::setMode(SickMode mode, QString *error) {
     if (mode == SickMode::Refuse) {
         close();
     } else if (!isListening()) {
-        if (!listen(host_, port_)) {
+        if (!openPort()) {
             *error =
                 QStringLiteral("cannot listen on %1:%2 again: %3").arg(host_.toString()).arg(port_).arg(errorString());
             return false;

@@ -36,6 +36,7 @@ protected:
     void incomingConnection(qintptr descriptor) override;
 
 private:
+    bool openPort();
     void jobFinished(PrintConnection *connection, const Job &job, const QString &how);
     void releaseStalled();
     void limitAccepting();
