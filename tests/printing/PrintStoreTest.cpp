@@ -1,0 +1,168 @@
+// The print job with the station database: printer look-up, loading a bill, marking its dishes printed.
+#include "PrintFixture.h"
+#include "dmPub.h"
+
+#include <memory>
+
+namespace {
+
+class PrintStoreTest : public PrintJobTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(dm.Start(), TDmStartResult::Ready);
+        PrintJobTest::SetUp(); // the shop record after the data module has loaded its own
+        SysInfo.admin = QStringLiteral("shop1");
+    }
+
+    void AddPrinter(const QString &userno, const QString &printName, const QString &printer, const QString &pageSize) {
+        dm.Exec(QStringLiteral("insert into t_Printer(userno, PrintName, Printer, Printer2, Model, pageSize) "
+                               "values(:userno, :name, :printer, 'spare', '网络模式', :pageSize)"),
+                {{"userno", userno}, {"name", printName}, {"printer", printer}, {"pageSize", pageSize}});
+    }
+
+    void AddDish(int sid, const QString &orderno, const QString &billno, const QString &name, double price, int qty,
+                 int status) {
+        dm.Exec(QStringLiteral("insert into t_orderBody(SID, orderno, billno, foodname, unit, price, costprice, qty, "
+                               "status) values(:sid, :orderno, :billno, :name, '份', :price, :price, :qty, :status)"),
+                {{"sid", sid},
+                 {"orderno", orderno},
+                 {"billno", billno},
+                 {"name", name},
+                 {"price", price},
+                 {"qty", qty},
+                 {"status", status}});
+    }
+
+    QList<int> Statuses() {
+        QSqlQuery rows = dm.Exec(QStringLiteral("select status from t_orderBody order by SID"));
+        QList<int> statuses;
+        while (rows.next())
+            statuses << rows.value(0).toInt();
+        return statuses;
+    }
+
+    TDmConn dm;
+};
+
+QStringList Names(const TPrintBase &job) {
+    QStringList names;
+    for (const TDetailLine &line : job.Datase())
+        names << line.foodname + QLatin1Char(':') + QString::number(line.status);
+    return names;
+}
+
+} // namespace
+
+TEST_F(PrintStoreTest, SetPrinterLooksUpTheShopsPrinter) {
+    AddPrinter("shop1", "订单打印机", "192.168.1.20", "80MM");
+    AddPrinter("shop1", "厨房打印机01", "192.168.1.21", "56MM");
+    AddPrinter("shop2", "厨房打印机02", "192.168.1.22", "56MM");
+
+    TPrintBase job;
+    ASSERT_TRUE(job.SetPrinter(QString()));
+    EXPECT_EQ(job.PrintName, "订单打印机");
+    EXPECT_EQ(job.PrinterName, "192.168.1.20");
+    EXPECT_EQ(job.PrintModel, "网络模式");
+    EXPECT_EQ(job.PageSize, "80MM");
+
+    ASSERT_TRUE(job.SetPrinter("厨房打印机01"));
+    EXPECT_EQ(job.PrinterName, "192.168.1.21");
+    EXPECT_EQ(job.PageSize, "56MM");
+
+    // Another shop's printer, and one that is not set up at all, leave the job's printer as it was.
+    EXPECT_FALSE(job.SetPrinter("厨房打印机02"));
+    EXPECT_FALSE(job.SetPrinter("厨房打印机03"));
+    EXPECT_EQ(job.PrinterName, "192.168.1.21");
+    EXPECT_EQ(job.PrintName, "厨房打印机03");
+}
+
+TEST_F(PrintStoreTest, LoadsTheBillAndMarksItsDishesPrinted) {
+    AddDish(12, "B001", "B001", "米饭", 2, 3, 0);
+    AddDish(3, "A009", "B001", "鱼", 58, 1, -1);
+    AddDish(7, "B002", "B001", "可乐", 5, 2, 1);
+    AddDish(9, "B001", "B777", "汤", 12.5, 1, 0); // added with order B001 to another bill
+    AddDish(20, "C001", "C001", "别的桌", 1, 1, 0);
+
+    TPrintBase job;
+    EXPECT_TRUE(job.SetBillPrepared("B001", "2018-03-02 09:00:00", "A01", "100", "0", "王五", 0));
+    EXPECT_EQ(Names(job), QStringList({"鱼:-1", "可乐:1", "汤:0", "米饭:0"}));
+    EXPECT_EQ(job.Datase().at(2).price.toFixed2(), "12.50");
+    EXPECT_EQ(job.Datase().at(3).qty, 3);
+    EXPECT_EQ(job.TableNum, "A01");
+
+    job.updateDetailStatus(0);
+    EXPECT_EQ(Statuses(), QList<int>({1, 1, 1, 1, 0}));
+}
+
+// A bill printed before shows only the dishes added since, under "【加菜】".
+TEST_F(PrintStoreTest, AddedDishesBill) {
+    AddDish(1, "B001", "B001", "米饭", 2, 3, 1);
+    AddDish(2, "B001", "B001", "可乐", 5, 2, 0);
+    AddDish(3, "B001", "B001", "鱼", 58, 1, 0);
+
+    TPrintBase job;
+    ASSERT_TRUE(job.SetBillPrepared("B001", "2018-03-02 09:00:00", "A01", "129", "0", "王五", 2));
+    UseNetworkPrinter(job, Paper80, "80MM");
+    ASSERT_TRUE(job.PrintBillText());
+    job.updateDetailStatus(0);
+
+    const auto printed = NextJob(Paper80);
+    const QStringList expected = {
+        "20|[x=96 w2h2 B r0]青禾小馆【加菜】",
+        "20|",
+        "35|[x=192 w2h2 B r2]台号：A01",
+        "35|",
+        "35|[x=0 w1h1 B r2]单号：B001      点菜：王五",
+        "35|[x=0 w1h1 B r2]时间：2018-03-02 09:00:00",
+        "25|[x=0 w1h1 r4]------------------------------------",
+        "25|[x=0 w1h1 B r2]名称               数量    单价    金额 ",
+        "25|[x=0 w1h1 r4]------------------------------------",
+        "25|[x=0 w1h1 B r2]可乐/份",
+        "25|[x=295 w1h1 r0]2      5.00    10.00   ",
+        "25|",
+        "25|[x=0 w1h1 B r2]鱼/份",
+        "25|[x=295 w1h1 r0]1      58.00   58.00   ",
+        "25|",
+        "25|[x=0 w1h1 r4]------------------------------------",
+        "25|[x=0 w1h1 B r2]合计：                         ￥68.00",
+        "25|",
+        "45|[x=0 w1h1 r2]电话：0771-5551234  0771-5554321",
+        "45|[x=0 w1h1 r2]打印：2018-03-02 09:05:03",
+        "45|",
+        "45|",
+        "45|",
+    };
+    EXPECT_EQ(ReceiptLines(printed.job), expected);
+    EXPECT_EQ(printed.job.cuts, 1);
+    EXPECT_EQ(Statuses(), QList<int>({1, 1, 1}));
+
+    // Nothing new since: no bill, and the notice of a printer that could not start.
+    TPrintBase again;
+    EXPECT_FALSE(again.SetBillPrepared("B001", "2018-03-02 09:00:00", "A01", "129", "0", "王五", 2));
+    again.PrintName = "订单打印机";
+    UseNetworkPrinter(again, Paper80, "80MM");
+    EXPECT_FALSE(again.PrintBillText());
+    EXPECT_EQ(prompts->texts("warning"), QStringList{"台号：A01,\"订单打印机\"，初始化错误，请检查或重设打印机！"});
+}
+
+// Print count 1 keeps the full 80 mm bill; a page size that is neither 56 nor 80 mm prints nothing.
+TEST_F(PrintStoreTest, LayoutByPrintCountAndPageSize) {
+    AddDish(1, "B001", "B001", "米饭", 2, 3, 0);
+    {
+        TPrintBase job;
+        ASSERT_TRUE(job.SetBillPrepared("B001", "", "A01", "6", "0", "王五", 1));
+        UseNetworkPrinter(job, Paper80, "80MM");
+        ASSERT_TRUE(job.PrintBillText());
+        EXPECT_EQ(ReceiptLines(NextJob(Paper80).job).value(0), "20|[x=192 w2h2 B r0]青禾小馆");
+    }
+    {
+        TPrintBase job;
+        ASSERT_TRUE(job.SetBillPrepared("B001", "", "A01", "6", "0", "王五", 0));
+        UseNetworkPrinter(job, Paper80, "76MM");
+        EXPECT_FALSE(job.PrintBillText());
+    }
+    const auto printed = NextJob(Paper80);
+    EXPECT_TRUE(printed.found);
+    EXPECT_TRUE(printed.job.lines.isEmpty());
+    EXPECT_TRUE(prompts->calls().isEmpty());
+}
