@@ -410,8 +410,9 @@ TEST_F(CloudsimServer, DeletedDishAndPrintedMarks) {
     station.get(QStringLiteral("setsyntag&uid=8001&h=B&il=") + rice);
     station.get(QStringLiteral("setsyntag&uid=8001&h=H&il=") +
                 Ids(Rows(station.get(QStringLiteral("getorders&uid=8001")))));
-    const QString headId =
-        Str(Data(Admin(sim.port(), "/admin/state")).value(QLatin1String("orders")).toArray()[0].toObject(), "id");
+    const QJsonArray orders = Data(Admin(sim.port(), "/admin/state")).value(QLatin1String("orders")).toArray();
+    ASSERT_EQ(orders.size(), 1);
+    const QString headId = Str(orders[0].toObject(), "id");
     for (const QString &tag : {QStringLiteral("setprinttag&sid=%1&printed=1&type=head").arg(headId),
                                QStringLiteral("setprinttag&sid=%1&printed=1&type=head").arg(bill),
                                QStringLiteral("setprinttag&sid=%1&printed=1&type=body").arg(dishIds[0].toInteger())})
@@ -424,6 +425,27 @@ TEST_F(CloudsimServer, DeletedDishAndPrintedMarks) {
     EXPECT_FALSE(Str(head, "printdate").isEmpty());
     EXPECT_EQ(Str(state.value(QLatin1String("dishes")).toArray()[0].toObject(), "printed"), QStringLiteral("1"));
     EXPECT_TRUE(Rows(station.get(QStringLiteral("getorders&uid=8001"))).isEmpty());
+    EXPECT_TRUE(Rows(station.get(QStringLiteral("getorderbody&uid=8001&maxid=0"))).isEmpty());
+}
+
+TEST_F(CloudsimServer, LongRequestsAreAccepted) {
+    // A station coming back after a long break confirms thousands of rows in one request, and a large
+    // order form is tens of kilobytes.
+    QList<std::tuple<int, QString, QString, int>> lines;
+    for (int i = 0; i < 80; ++i)
+        lines.append(
+            {1001 + i % 41, QStringLiteral("菜品名称很长很长的一道菜%1/例").arg(i), QStringLiteral("12.5"), 1});
+    const QJsonObject order = station.postOrder(OrderForm(QStringLiteral("A09"), lines));
+    ASSERT_EQ(Success(order), QStringLiteral("1")) << Msg(order).toStdString();
+    const QJsonArray dishes = Rows(station.get(QStringLiteral("getorderbody&uid=8001&maxid=0")));
+    ASSERT_EQ(dishes.size(), 80);
+    QStringList ids;
+    for (int id = 100000; id < 104000; ++id)
+        ids << QString::number(id);
+    const QJsonObject confirmed = station.get(QStringLiteral("setsyntag&uid=8001&h=B&il=") + Ids(dishes) +
+                                              QLatin1Char(',') + ids.join(QLatin1Char(',')));
+    ASSERT_EQ(Success(confirmed), QStringLiteral("1")) << Msg(confirmed).toStdString();
+    EXPECT_EQ(Data(confirmed).value(QLatin1String("count")).toInt(), 80) << "unknown ids are not the shop's rows";
     EXPECT_TRUE(Rows(station.get(QStringLiteral("getorderbody&uid=8001&maxid=0"))).isEmpty());
 }
 

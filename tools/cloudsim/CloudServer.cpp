@@ -1,15 +1,14 @@
 #include "CloudServer.h"
 
 #include "AdminApi.h"
-#include "ConnectionDrop.h"
 #include "DishPicture.h"
+#include "TextCoding.h"
 
 #include <QJsonDocument>
-
-#include <httplib.h>
+#include <QRegularExpression>
 
 #include <chrono>
-#include <csignal>
+#include <thread>
 
 namespace {
 
@@ -21,8 +20,8 @@ QString Text(const std::string &text) {
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
-bool FromLoopback(const httplib::Request &request) {
-    const std::string &peer = request.remote_addr;
+bool FromLoopback(const THttpRequest &request) {
+    const std::string &peer = request.remoteAddress;
     return peer.rfind("127.", 0) == 0 || peer == "::1" || peer.rfind("::ffff:127.", 0) == 0;
 }
 
@@ -32,35 +31,31 @@ QString ResultText(const TAnswer &answer) {
     return answer.rows() >= 0 ? QStringLiteral("ok rows=%1").arg(answer.rows()) : QStringLiteral("ok");
 }
 
+THttpResponse JsonResponse(const TAnswer &answer) {
+    return {200, kJson, answer.toBytes().toStdString(), false};
+}
+
+QString QueryValue(const THttpRequest &request, const QString &key) {
+    for (const TQueryItem &item : SplitQuery(request.target)) {
+        if (item.key == key)
+            return DecodeQueryValue(item.raw, true);
+    }
+    return {};
+}
+
 } // namespace
 
 TCloudServer::TCloudServer(TStateThread &state, TFaultPlan &faults, TRequestLog &log, TServerConfig config)
     : state_(state), faults_(faults), log_(log), config_(std::move(config)),
-      http_(std::make_unique<httplib::Server>()) {
-    // A station that hangs up early must not end the simulator.
-    std::signal(SIGPIPE, SIG_IGN);
-    addRoutes();
-}
-
-TCloudServer::~TCloudServer() {
-    stop();
-}
+      http_([this](const THttpRequest &request) { return route(request); }) {}
 
 int TCloudServer::start() {
-    const std::string host = config_.bind.toStdString();
-    port_ = config_.port == 0 ? http_->bind_to_any_port(host)
-                              : (http_->bind_to_port(host, config_.port) ? config_.port : -1);
-    if (port_ <= 0)
-        throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(config_.port));
-    thread_ = std::thread([this] { http_->listen_after_bind(); });
+    port_ = http_.start(config_.bind.toStdString(), config_.port);
     return port_;
 }
 
 void TCloudServer::stop() {
-    if (!thread_.joinable())
-        return;
-    http_->stop();
-    thread_.join();
+    http_.stop();
 }
 
 QString TCloudServer::baseUrl() const {
@@ -68,77 +63,53 @@ QString TCloudServer::baseUrl() const {
     return QStringLiteral("http://%1:%2").arg(anyAddress ? QStringLiteral("127.0.0.1") : config_.bind).arg(port_);
 }
 
-QString TCloudServer::baseUrlOf(const httplib::Request &request) const {
-    return request.has_header("Host") ? QStringLiteral("http://") + Text(request.get_header_value("Host")) : baseUrl();
+QString TCloudServer::baseUrlOf(const THttpRequest &request) const {
+    const std::string host = request.header("host");
+    return host.empty() ? baseUrl() : QStringLiteral("http://") + Text(host);
 }
 
-void TCloudServer::addRoutes() {
-    using httplib::Request;
-    using httplib::Response;
-    for (const auto &[path, endpoint] :
-         {std::pair("/login.php", TEndpoint::Login), std::pair("/syn.php", TEndpoint::Sync)}) {
-        const auto serve = [this, endpoint](const Request &request, Response &response) {
-            serveStation(endpoint, request, response);
-        };
-        http_->Get(path, serve);
-        http_->Post(path, serve);
-    }
-    http_->Get(R"(/img/d(\d+)\.jpg)", [this](const Request &request, Response &response) {
-        serveFile(request, response, DishPicture(std::stoll(request.matches[1].str())), "image/jpeg");
-    });
-    http_->Get(R"(/download/DUKAPO-([^/]+)\.exe)", [this](const Request &request, Response &response) {
-        serveFile(request, response, InstallerFile(Text(request.matches[1].str())), "application/octet-stream");
-    });
-    http_->Post("/admin/order", [this](const Request &request, Response &response) {
-        const QString imageBase = baseUrlOf(request);
-        serveAdmin(request, response, [&imageBase](TCloudState &state, const QJsonObject &body) {
-            return PlaceAppOrder(state, body, imageBase);
-        });
-    });
-    http_->Get("/admin/state", [this](const Request &request, Response &response) {
-        const QString shop = Text(request.get_param_value("shop"));
-        serveAdmin(request, response,
-                   [&shop](TCloudState &state, const QJsonObject &) { return OrderState(state, shop); });
-    });
-    http_->Post("/admin/account", [this](const Request &request, Response &response) {
-        serveAdmin(request, response,
-                   [](TCloudState &state, const QJsonObject &body) { return AddAccount(state, body); });
-    });
-    const auto faults = [this](const Request &request, Response &response) { serveFaults(request, response); };
-    http_->Get("/admin/fault", faults);
-    http_->Post("/admin/fault", faults);
+THttpResponse TCloudServer::route(const THttpRequest &request) {
+    static const QRegularExpression picture(QStringLiteral("^/img/d(\\d+)\\.jpg$"));
+    static const QRegularExpression installer(QStringLiteral("^/download/DUKAPO-([^/]+)\\.exe$"));
+    const QString path = Text(request.path);
+    if (path == QLatin1String("/login.php"))
+        return serveStation(TEndpoint::Login, request);
+    if (path == QLatin1String("/syn.php"))
+        return serveStation(TEndpoint::Sync, request);
+    if (path.startsWith(QLatin1String("/admin/")))
+        return serveAdmin(request);
+    if (const auto match = picture.match(path); match.hasMatch() && request.method == "GET")
+        return serveFile(request, DishPicture(match.captured(1).toLongLong()), "image/jpeg");
+    if (const auto match = installer.match(path); match.hasMatch() && request.method == "GET")
+        return serveFile(request, InstallerFile(match.captured(1)), "application/octet-stream");
+    log_.write(path + QStringLiteral(" not found"));
+    return {404, "text/plain", "Not Found", false};
 }
 
-bool TCloudServer::answeredByFault(const httplib::Request &request, httplib::Response &response, int &delayedMs) {
+std::optional<THttpResponse> TCloudServer::fault(const THttpRequest &request, int &delayedMs) {
     const TFaultDecision fault = faults_.next();
     delayedMs = fault.delayMs;
     if (fault.delayMs > 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
     if (!fault.outcome)
-        return false;
+        return std::nullopt;
+    log_.write(Text(request.path) + QStringLiteral(" fault ") + FaultKindName(*fault.outcome));
     switch (*fault.outcome) {
     case TFaultKind::Http500:
-        response.status = 500;
-        response.set_content("500 Internal Server Error", "text/plain");
-        break;
+        return THttpResponse{500, "text/plain", "500 Internal Server Error", false};
     case TFaultKind::NonJson:
-        response.set_content(kNonJsonPage, "text/html; charset=utf-8");
-        break;
+        return THttpResponse{200, "text/html; charset=utf-8", kNonJsonPage, false};
     case TFaultKind::Close:
-        if (!DropConnection(request.remote_addr, request.remote_port, request.local_port))
-            log_.write(QStringLiteral("fault close: connection not found"));
-        break;
     case TFaultKind::Delay:
         break;
     }
-    log_.write(Text(request.path) + QStringLiteral(" fault ") + FaultKindName(*fault.outcome));
-    return true;
+    return THttpResponse{0, {}, {}, true};
 }
 
-void TCloudServer::serveStation(TEndpoint endpoint, const httplib::Request &request, httplib::Response &response) {
+THttpResponse TCloudServer::serveStation(TEndpoint endpoint, const THttpRequest &request) {
     int delayedMs = 0;
-    if (answeredByFault(request, response, delayedMs))
-        return;
+    if (auto faulted = fault(request, delayedMs))
+        return *faulted;
     const TAction *action = nullptr;
     TAnswer answer;
     try {
@@ -150,7 +121,6 @@ void TCloudServer::serveStation(TEndpoint endpoint, const httplib::Request &requ
         answer = TAnswer::refused(QStringLiteral("服务器内部错误"));
     }
     answer.percentEncoded = action && action->encodedAnswer;
-    response.set_content(answer.toBytes().toStdString(), kJson);
     QString line = (action ? QString::fromLatin1(action->name) : QStringLiteral("?")) + QStringLiteral(" shop=") +
                    (answer.shop.isEmpty() ? QStringLiteral("-") : answer.shop) + QLatin1Char(' ') + ResultText(answer);
     if (!answer.ok && (answer.msg == kBadSignature || answer.msg.startsWith(QStringLiteral("参数错误"))))
@@ -158,9 +128,10 @@ void TCloudServer::serveStation(TEndpoint endpoint, const httplib::Request &requ
     if (delayedMs > 0)
         line += QStringLiteral(" delayed=%1ms").arg(delayedMs);
     log_.write(line);
+    return JsonResponse(answer);
 }
 
-TAnswer TCloudServer::answerStation(TEndpoint endpoint, const httplib::Request &request, const TAction *&action) {
+TAnswer TCloudServer::answerStation(TEndpoint endpoint, const THttpRequest &request, const TAction *&action) {
     const auto frame = CheckFrame(SplitQuery(request.target), config_.salt);
     if (!frame)
         throw TRefusal(kBadSignature);
@@ -175,21 +146,39 @@ TAnswer TCloudServer::answerStation(TEndpoint endpoint, const httplib::Request &
     return state_.call([&](TCloudState &state) { return action->handler(state, call); });
 }
 
-void TCloudServer::serveFile(const httplib::Request &request, httplib::Response &response, const QByteArray &bytes,
-                             const char *contentType) {
+THttpResponse TCloudServer::serveFile(const THttpRequest &request, const QByteArray &bytes, const char *contentType) {
     int delayedMs = 0;
-    if (answeredByFault(request, response, delayedMs))
-        return;
-    response.set_content(bytes.toStdString(), contentType);
+    if (auto faulted = fault(request, delayedMs))
+        return *faulted;
     log_.write(Text(request.path) + QStringLiteral(" ok"));
+    return {200, contentType, bytes.toStdString(), false};
 }
 
-void TCloudServer::serveAdmin(const httplib::Request &request, httplib::Response &response, const TAdminWork &work) {
+THttpResponse TCloudServer::serveAdmin(const THttpRequest &request) {
     if (!FromLoopback(request)) {
-        response.status = 403;
         log_.write(Text(request.path) + QStringLiteral(" refused: not a loopback caller"));
-        return;
+        return {403, "text/plain", "Forbidden", false};
     }
+    const std::string &path = request.path;
+    const bool post = request.method == "POST";
+    if (path == "/admin/fault")
+        return serveFaults(request);
+    if (path == "/admin/order" && post) {
+        const QString imageBase = baseUrlOf(request);
+        return runAdmin(request, [&imageBase](TCloudState &state, const QJsonObject &body) {
+            return PlaceAppOrder(state, body, imageBase);
+        });
+    }
+    if (path == "/admin/state" && !post) {
+        const QString shop = QueryValue(request, QStringLiteral("shop"));
+        return runAdmin(request, [&shop](TCloudState &state, const QJsonObject &) { return OrderState(state, shop); });
+    }
+    if (path == "/admin/account" && post)
+        return runAdmin(request, [](TCloudState &state, const QJsonObject &body) { return AddAccount(state, body); });
+    return {404, "text/plain", "Not Found", false};
+}
+
+THttpResponse TCloudServer::runAdmin(const THttpRequest &request, const TAdminWork &work) {
     TAnswer answer;
     try {
         QJsonObject body;
@@ -206,18 +195,14 @@ void TCloudServer::serveAdmin(const httplib::Request &request, httplib::Response
     } catch (const std::exception &error) {
         answer = TAnswer::refused(QStringLiteral("服务器内部错误：") + QString::fromUtf8(error.what()));
     }
-    response.set_content(answer.toBytes().toStdString(), kJson);
     const QString bill = answer.data.toObject().value(QLatin1String("billno")).toString();
     log_.write(Text(request.path).mid(1) + QStringLiteral(" shop=") +
                (answer.shop.isEmpty() ? QStringLiteral("-") : answer.shop) + QLatin1Char(' ') + ResultText(answer) +
                (bill.isEmpty() ? QString() : QStringLiteral(" bill=") + bill));
+    return JsonResponse(answer);
 }
 
-void TCloudServer::serveFaults(const httplib::Request &request, httplib::Response &response) {
-    if (!FromLoopback(request)) {
-        response.status = 403;
-        return;
-    }
+THttpResponse TCloudServer::serveFaults(const THttpRequest &request) {
     TAnswer answer;
     if (request.method == "POST") {
         const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(request.body)).object();
@@ -232,6 +217,6 @@ void TCloudServer::serveFaults(const httplib::Request &request, httplib::Respons
     }
     if (answer.ok)
         answer.data = faults_.toJson();
-    response.set_content(answer.toBytes().toStdString(), kJson);
     log_.write(QStringLiteral("admin/fault ") + ResultText(answer));
+    return JsonResponse(answer);
 }

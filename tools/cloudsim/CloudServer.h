@@ -2,20 +2,13 @@
 
 #include "CloudActions.h"
 #include "FaultPlan.h"
+#include "HttpServer.h"
 #include "RequestLog.h"
 #include "StateThread.h"
 
 #include <QJsonObject>
 
 #include <functional>
-#include <memory>
-#include <thread>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-} // namespace httplib
 
 struct TServerConfig {
     QString bind = QStringLiteral("127.0.0.1");
@@ -29,9 +22,8 @@ struct TServerConfig {
 class TCloudServer {
 public:
     TCloudServer(TStateThread &state, TFaultPlan &faults, TRequestLog &log, TServerConfig config);
-    ~TCloudServer();
 
-    // Binds and serves on a thread of its own; returns the port. Throws std::runtime_error when the address
+    // Binds and serves on threads of its own; returns the port. Throws std::runtime_error when the address
     // cannot be bound.
     int start();
     void stop();
@@ -41,22 +33,21 @@ public:
 private:
     using TAdminWork = std::function<QJsonValue(TCloudState &, const QJsonObject &)>;
 
-    void addRoutes();
-    void serveStation(TEndpoint endpoint, const httplib::Request &request, httplib::Response &response);
-    TAnswer answerStation(TEndpoint endpoint, const httplib::Request &request, const TAction *&action);
-    // Applies the faults drawn for this request; true when a fault answered it.
-    bool answeredByFault(const httplib::Request &request, httplib::Response &response, int &delayedMs);
-    void serveFile(const httplib::Request &request, httplib::Response &response, const QByteArray &bytes,
-                   const char *contentType);
-    void serveAdmin(const httplib::Request &request, httplib::Response &response, const TAdminWork &work);
-    void serveFaults(const httplib::Request &request, httplib::Response &response);
-    QString baseUrlOf(const httplib::Request &request) const;
+    THttpResponse route(const THttpRequest &request);
+    THttpResponse serveStation(TEndpoint endpoint, const THttpRequest &request);
+    TAnswer answerStation(TEndpoint endpoint, const THttpRequest &request, const TAction *&action);
+    // The fault drawn for this request, after its delay; a response when a fault answers the request.
+    std::optional<THttpResponse> fault(const THttpRequest &request, int &delayedMs);
+    THttpResponse serveFile(const THttpRequest &request, const QByteArray &bytes, const char *contentType);
+    THttpResponse serveAdmin(const THttpRequest &request);
+    THttpResponse runAdmin(const THttpRequest &request, const TAdminWork &work);
+    THttpResponse serveFaults(const THttpRequest &request);
+    QString baseUrlOf(const THttpRequest &request) const;
 
     TStateThread &state_;
     TFaultPlan &faults_;
     TRequestLog &log_;
     const TServerConfig config_;
-    std::unique_ptr<httplib::Server> http_;
-    std::thread thread_;
+    THttpServer http_;
     int port_ = 0;
 };

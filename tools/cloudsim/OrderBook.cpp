@@ -311,17 +311,18 @@ int TOrderBook::confirm(const QString &shop, TSyncKind kind, const QList<qint64>
 }
 
 QJsonObject TOrderBook::dump(const QString &shop) {
-    const QString where = shop.isEmpty() ? QStringLiteral("WHERE ?=''") : QStringLiteral("WHERE shop=?");
+    const QString where = shop.isEmpty() ? QString() : QStringLiteral("WHERE shop=?");
+    const QVariantList values = shop.isEmpty() ? QVariantList() : QVariantList{shop};
     const auto heads = WithExtras(
         kHeadMembers, {{"printdate", "COALESCE(printdate,'')"}, {"owed", "rev>confirmed_rev", TMemberKind::Whole}});
     const auto dishes = WithExtras(kDishMembers, {{"owed", "rev>confirmed_rev", TMemberKind::Whole}});
     const auto payments = WithExtras(kPaymentMembers, {{"confirmed", "confirmed", TMemberKind::Whole}});
     return {
         {QStringLiteral("orders"),
-         SelectRows(db_, heads, QStringLiteral("FROM head ") + where + " ORDER BY id", {shop})},
+         SelectRows(db_, heads, QStringLiteral("FROM head ") + where + " ORDER BY id", values)},
         {QStringLiteral("dishes"),
-         SelectRows(db_, dishes, QStringLiteral("FROM body ") + where + " ORDER BY id", {shop})},
+         SelectRows(db_, dishes, QStringLiteral("FROM body ") + where + " ORDER BY id", values)},
         {QStringLiteral("payments"),
-         SelectRows(db_, payments, QStringLiteral("FROM payment ") + where + " ORDER BY id", {shop})},
+         SelectRows(db_, payments, QStringLiteral("FROM payment ") + where + " ORDER BY id", values)},
     };
 }
