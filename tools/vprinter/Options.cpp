@@ -8,7 +8,10 @@ const char *const kUsage =
     "  PAPER  80 (576 dots, the default) or 56 (384 dots); --paper sets it for listeners that name none\n"
     "  MODE   ok, refuse, stall, halfclose or nopaper; --sick sets it for listeners that name none\n"
     "  PORT   0 takes a free port; the listening line tells which\n"
-    "  --control takes lines \"PORT MODE\", \"all MODE\" or \"list\" and answers one line each\n";
+    "  --control takes lines \"PORT MODE\", \"all MODE\" or \"list\" and answers one line each\n"
+    "One connection is one job; each finished job prints\n"
+    "  job port=P seq=N bytes=B lines=L cut=yes|no status=S unknown=U end=closed|halfclose|idle|stopped file=F\n"
+    "where F is DIR/P-NNNN-yyyyMMdd-HHmmss-zzz.txt, with the .png picture and the .bin bytes beside it.\n";
 
 namespace {
 

@@ -36,7 +36,7 @@ void PrintConnection::readAvailable() {
     const SickMode mode = mode_();
     if (mode == SickMode::HalfClose) {
         decoder_.feed(socket_.read(kHalfCloseBytes));
-        end(QStringLiteral("halfclose"));
+        finish(QStringLiteral("halfclose"));
         return;
     }
     QByteArray answers;
@@ -49,10 +49,14 @@ void PrintConnection::readAvailable() {
 void PrintConnection::end(const QString &how) {
     if (ended_)
         return;
+    decoder_.feed(socket_.readAll());
+    finish(how);
+}
+
+// Hangs up (resetting the connection when bytes are left unread) and hands the job over.
+void PrintConnection::finish(const QString &how) {
     ended_ = true;
     idle_.stop();
-    if (how != QLatin1String("halfclose"))
-        decoder_.feed(socket_.readAll());
     socket_.abort();
     emit finished(decoder_.finish(), how);
 }

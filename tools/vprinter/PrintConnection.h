@@ -28,6 +28,7 @@ signals:
 
 private:
     void readAvailable();
+    void finish(const QString &how);
 
     int sequence_;
     std::function<SickMode()> mode_;

@@ -26,7 +26,6 @@ public:
     // Claims the port (any free one for port 0), then takes up its mode; false with the reason otherwise.
     bool start(QString *error);
     quint16 port() const { return port_; }
-    int paperDots() const { return paperDots_; }
     SickMode mode() const { return mode_; }
     bool setMode(SickMode mode, QString *error);
     // Ends every open job as "stopped" and lets stalled connections go.

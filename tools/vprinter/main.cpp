@@ -35,6 +35,10 @@ int main(int argc, char **argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
+    if (app.arguments().contains(QStringLiteral("--help"))) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     const auto parsed = parseOptions(app.arguments().mid(1));
     if (const auto *error = std::get_if<QString>(&parsed)) {
         std::fputs(kUsage, stderr);
