@@ -361,20 +361,28 @@ TEST_F(CloudsimServer, PaymentAndReleaseChangeTheBoard) {
     EXPECT_NE(Str(AppOrder(sim.port(), QStringLiteral("A01"), {Dish(1016)}), "billno"), bill);
 }
 
-TEST_F(CloudsimServer, BookingAndCancellation) {
-    const QJsonObject booked = station.getEncoded(
-        QStringLiteral("setbookorder&admin=8001&uid=8001&tab=芙蓉厅&phone=13912345678&entry=2030/5/1 18:30:00"));
+TEST_F(CloudsimServer, BookingsShowOnTheirDayAndCanBeCancelled) {
+    // The seating time as the booking dialog writes it: short date, long time.
+    const QDate today = QDate::currentDate();
+    const QString tonight = today.toString(QStringLiteral("yyyy/M/d")) + QStringLiteral(" 23:59:00");
+    const QString tomorrow = today.addDays(1).toString(QStringLiteral("yyyy/M/d")) + QStringLiteral(" 12:00:00");
+    const QString book = QStringLiteral("setbookorder&admin=8001&uid=8001&tab=%1&phone=13912345678&entry=%2");
+    const QJsonObject booked = station.getEncoded(book.arg(QStringLiteral("芙蓉厅"), tonight));
     ASSERT_EQ(Success(booked), QStringLiteral("1")) << Msg(booked).toStdString();
+    ASSERT_EQ(Success(station.getEncoded(book.arg(QStringLiteral("兰花厅"), tomorrow))), QStringLiteral("1"));
     const QString bill = Str(Data(booked), "billno");
     EXPECT_EQ(Str(Room(station, QStringLiteral("芙蓉厅")), "statu"), QStringLiteral("3"));
-    const QJsonObject head = Rows(station.get(QStringLiteral("getorders&uid=8001")))[0].toObject();
+    EXPECT_EQ(Str(Room(station, QStringLiteral("芙蓉厅")), "billno"), bill);
+    EXPECT_EQ(Str(Room(station, QStringLiteral("兰花厅")), "statu"), QStringLiteral("-1")) << "booked for tomorrow";
+    const QJsonArray heads = Rows(station.get(QStringLiteral("getorders&uid=8001")));
+    ASSERT_EQ(heads.size(), 2);
+    const QJsonObject head = heads[0].toObject();
+    EXPECT_EQ(Str(head, "billno"), bill);
     EXPECT_EQ(Str(head, "status"), QStringLiteral("3"));
     EXPECT_EQ(Str(head, "remark"), QStringLiteral("13912345678"));
-    EXPECT_EQ(Str(head, "ordertime"), QStringLiteral("2030-05-01 18:30:00"));
-    station.get(QStringLiteral("setsyntag&uid=8001&h=H&il=") + Str(head, "id"));
-    EXPECT_EQ(
-        Success(station.getEncoded(QStringLiteral("setbookorder&admin=8001&uid=8001&tab=不存在&phone=139&entry=x"))),
-        QStringLiteral("0"));
+    EXPECT_EQ(Str(head, "ordertime"), today.toString(Qt::ISODate) + QStringLiteral(" 23:59:00"));
+    station.get(QStringLiteral("setsyntag&uid=8001&h=H&il=") + Ids(heads));
+    EXPECT_EQ(Success(station.getEncoded(book.arg(QStringLiteral("不存在"), tonight))), QStringLiteral("0"));
 
     EXPECT_EQ(Success(station.getEncoded(QStringLiteral("cancelorder&admin=8001&uid=8001&billno=") + bill)),
               QStringLiteral("1"));

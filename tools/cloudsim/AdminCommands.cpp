@@ -23,11 +23,11 @@ struct TAdminRequest {
 };
 
 // "1001", "1001x2", "1011x1@3", "1007x2:加辣": dish id, quantity, portion (1 = the first), wish.
-QJsonObject DishOfSpec(const QString &spec) {
+QJsonObject DishOfText(const QString &text) {
     static const QRegularExpression pattern(QStringLiteral("^(\\d+)(?:x(\\d+))?(?:@(\\d+))?(?::(.+))?$"));
-    const QRegularExpressionMatch match = pattern.match(spec);
+    const QRegularExpressionMatch match = pattern.match(text);
     if (!match.hasMatch())
-        throw std::invalid_argument("bad --dish " + spec.toStdString() + " (ID[xQTY][@PORTION][:WISH])");
+        throw std::invalid_argument("bad --dish " + text.toStdString() + " (ID[xQTY][@PORTION][:WISH])");
     QJsonObject dish{{QStringLiteral("foodno"), match.captured(1).toLongLong()}};
     if (match.hasCaptured(2))
         dish.insert(QStringLiteral("qty"), match.captured(2).toInt());
@@ -46,8 +46,8 @@ void CopyIfSet(const QCommandLineParser &parser, QJsonObject &body, const QStrin
 TAdminRequest OrderRequest(const QCommandLineParser &parser) {
     QJsonObject body{{QStringLiteral("table"), parser.value(QStringLiteral("table"))}};
     QJsonArray dishes;
-    for (const QString &spec : parser.values(QStringLiteral("dish")))
-        dishes.append(DishOfSpec(spec));
+    for (const QString &text : parser.values(QStringLiteral("dish")))
+        dishes.append(DishOfText(text));
     body.insert(QStringLiteral("dishes"), dishes);
     for (const char *name : {"shop", "waiter", "serving", "remark"})
         CopyIfSet(parser, body, QLatin1String(name), QLatin1String(name));
@@ -93,7 +93,7 @@ QList<TCommand> Commands() {
     return {
         {"order",
          "Places an order as the companion app would.",
-         {option("table", "Room or table name."), option("dish", "ID[xQTY][@PORTION][:WISH], repeatable.", "spec"),
+         {option("table", "Room or table name."), option("dish", "ID[xQTY][@PORTION][:WISH], repeatable.", "dish"),
           option("serving", "Serving time: 叫上 or HH:mm."), option("remark", "Remark of the order."),
           option("shop", "Shop account (default: the first shop)."), option("waiter", "Account of the waiter.")},
          OrderRequest},

@@ -19,6 +19,7 @@ const QStringList kPrinterModels = {QStringLiteral("网络模式"), QStringLiter
                                     QStringLiteral("串口模式"), QStringLiteral("USB模式")};
 const QStringList kPageSizes = {QStringLiteral("56MM"), QStringLiteral("80MM")};
 constexpr int kMostRoomsAtOnce = 200;
+constexpr int kHighestRoomNumber = 99999;
 
 QString BadValue(const QString &key) {
     return QStringLiteral("参数错误：") + key;
@@ -116,6 +117,8 @@ TAnswer SetBatchRoom(TCloudState &state, const TActionCall &call) {
     const QString type = call.values.value(QStringLiteral("type"));
     if (type != QLatin1String("0") && type != QLatin1String("1"))
         throw TRefusal(BadValue(QStringLiteral("type")));
+    if (first > kHighestRoomNumber || last > kHighestRoomNumber)
+        throw TRefusal(BadValue(QStringLiteral("eno")));
     if (last - first >= kMostRoomsAtOnce)
         throw TRefusal(QStringLiteral("一次最多生成%1个房台").arg(kMostRoomsAtOnce));
     const int added = state.menu.addNumberedRooms(shop, int(first), int(last), call.values.value(QStringLiteral("pix")),
@@ -243,9 +246,11 @@ TAnswer SetOrder(TCloudState &state, const TActionCall &call) {
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString where = QStringLiteral("body[%1].").arg(i);
         const QJsonObject line = lines[i].toObject();
+        // Every line names the same shop and waiter as the head.
         if (TextMember(line, "admin", where) != admin)
             throw TRefusal(BadValue(where + QStringLiteral("admin")));
-        TextMember(line, "userno", where);
+        if (TextMember(line, "userno", where) != order.userNo)
+            throw TRefusal(BadValue(where + QStringLiteral("userno")));
         order.lines << OrderFormLine(state, order.shop, line, where);
         linesAmount += std::llround(double(order.lines.last().price) * order.lines.last().qty);
         linesQty += qint64(order.lines.last().qty);
@@ -254,7 +259,7 @@ TAnswer SetOrder(TCloudState &state, const TActionCall &call) {
         throw TRefusal(QStringLiteral("合计金额与菜品不符"));
     if (WholeMember(head, "qty", headPart, 0) != linesQty)
         throw TRefusal(QStringLiteral("合计数量与菜品不符"));
-    WholeMember(head, "discount", headPart, 0);
+    WholeMember(head, "discount", headPart, 0); // present and a whole number, though a new bill always gets 100
     const TPlacedOrder placed = state.orders.place(order);
     return Done(order.shop,
                 QJsonObject{{QStringLiteral("billno"), placed.billNo},

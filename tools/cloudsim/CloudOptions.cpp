@@ -45,7 +45,7 @@ TCloudOptions ParseServerOptions(const QStringList &arguments) {
         {QStringLiteral("fault"),
          QStringLiteral("A fault: delay:ms=N | http500 | nonjson | close, with ,share=P (0..1) or ,next=N; "
                         "repeatable."),
-         QStringLiteral("spec")},
+         QStringLiteral("rule")},
     });
     if (!parser.parse(arguments))
         throw std::invalid_argument(parser.errorText().toStdString());

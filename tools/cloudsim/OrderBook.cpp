@@ -72,7 +72,8 @@ const TMember kPaymentMembers[] = {
     {"result_code", "result_code"},
 };
 
-// The current order of a room today: a running or paid order before a booking, the newest first.
+// The current order of a room today: a running or paid order before a booking, the newest first. A booking
+// belongs to the day of its seating time (when that is a date), any other order to the day it was made.
 const TMember kRoomStatusMembers[] = {
     {"roomname", "r.roomname"},
     {"statu", "COALESCE(h.status, -1)", TMemberKind::Whole},
@@ -275,9 +276,12 @@ QJsonArray TOrderBook::roomStatus(const QString &shop) {
     return SelectRows(db_, kRoomStatusMembers,
                       QStringLiteral("FROM room r LEFT JOIN head h ON h.id=(SELECT c.id FROM head c WHERE c.shop=r.shop"
                                      " AND c.tablenum=r.roomname AND c.isok=0 AND c.status BETWEEN 0 AND 4"
-                                     " AND c.billdate>=? ORDER BY c.status<=2 DESC, c.id DESC LIMIT 1)"
+                                     " AND CASE WHEN c.status>=3 AND c.ordertime GLOB"
+                                     " '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'"
+                                     " THEN substr(c.ordertime,1,10)=? ELSE c.billdate>=? END"
+                                     " ORDER BY c.status<=2 DESC, c.id DESC LIMIT 1)"
                                      " WHERE r.shop=? ORDER BY r.sortno, r.id"),
-                      {startOfToday(), shop});
+                      {clock_().date().toString(Qt::ISODate), startOfToday(), shop});
 }
 
 QJsonArray TOrderBook::takeHeads(const QString &shop) {
