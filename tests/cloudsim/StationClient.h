@@ -30,8 +30,6 @@ public:
     // Any target, as it is.
     httplib::Result raw(const std::string &target);
 
-    void setUno(const QString &uno) { uno_ = uno; }
-
 private:
     QJsonObject parse(const httplib::Result &result, bool percentDecode) const;
 

@@ -43,8 +43,9 @@ TCloudOptions ParseServerOptions(const QStringList &arguments) {
         {QStringLiteral("release-notes"), QStringLiteral("Notes of the offered release."), QStringLiteral("text"),
          options.release.notes},
         {QStringLiteral("fault"),
-         QStringLiteral("A fault: delay:ms=N | http500 | nonjson | close, with ,share=P (0..1) or ,next=N; "
-                        "repeatable."),
+         QStringLiteral("A fault: KIND:SETTINGS with KIND delay, http500, nonjson or close and SETTINGS ms=N "
+                        "(delay), share=P (0..1) or next=N, joined by commas; e.g. delay:ms=500,share=0.5 or "
+                        "close:next=2. Repeatable."),
          QStringLiteral("rule")},
     });
     if (!parser.parse(arguments))
