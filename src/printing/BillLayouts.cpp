@@ -1,6 +1,7 @@
 // The customer bill on a receipt printer: 56 mm, 80 mm, the added-dishes bill and the two test pages.
 #include "Clock.h"
 #include "LayoutSteps.h"
+#include "ReceiptColumns.h"
 #include "Unt_PrintBase.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"
@@ -53,8 +54,8 @@ QString DishName(const TDetailLine &line, const TDishColumns &columns) {
 QString DishNumbers(const TDetailLine &line, const TDishColumns &columns) {
     const bool zeroAmount = line.status == -1 && columns.cancelled == TDishColumns::Cancelled::ZeroAmount;
     const TCurrency amount = zeroAmount ? TCurrency() : line.price * line.qty;
-    return PadToWidth(QString::number(line.qty), columns.qtyWidth) + PadToWidth(line.price.toGrouped2(), 8) +
-           PadToWidth(amount.toGrouped2(), 8);
+    return NumberColumn(QString::number(line.qty), columns.qtyWidth) + NumberColumn(line.price.toGrouped2(), 8) +
+           NumberColumn(amount.toGrouped2(), 8);
 }
 
 void PrintDishes(const QList<TDetailLine> &lines, const TDishColumns &columns) {

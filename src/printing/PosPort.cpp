@@ -10,6 +10,8 @@ namespace {
 struct TCurrentPort {
     std::unique_ptr<IPrinterTransport> transport;
     TEscPosWriter writer;
+    // A port that was opened and closed without a command (a check, a spooler layout) sends nothing at all.
+    bool used = false;
     bool failed = false;
 };
 
@@ -17,12 +19,19 @@ std::unique_ptr<TCurrentPort> current;
 int lastHandle = 0;
 qint64 bytesSent = 0;
 
+// The current port, marked as used by a command; nothing when no port is open.
+TCurrentPort *Used() {
+    if (current)
+        current->used = true;
+    return current.get();
+}
+
 // Hands the bytes built so far to the printer; once a send failed the job stays failed.
 bool SendPending() {
     const QByteArray bytes = current->writer.takePending();
     if (current->failed)
         return false;
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || !current->used)
         return true;
     current->failed = !current->transport->write(bytes);
     if (!current->failed)
@@ -69,7 +78,7 @@ int POS_Close() {
 }
 
 int POS_SetMotionUnit(int horizontal, int vertical) {
-    if (!current)
+    if (!Used())
         return POS_ERROR_INVALID_HANDLE;
     current->writer.setMotionUnit(horizontal, vertical);
     if (!SendPending())
@@ -90,7 +99,7 @@ int POS_SetMotionUnit(int horizontal, int vertical) {
 }
 
 int POS_SetMode(int mode) {
-    if (!current)
+    if (!Used())
         return POS_ERROR_INVALID_HANDLE;
     if (mode == 0)
         current->writer.setStandardMode();
@@ -98,35 +107,35 @@ int POS_SetMode(int mode) {
 }
 
 int POS_SetLineSpacing(int spacing) {
-    if (!current)
+    if (!Used())
         return POS_ERROR_INVALID_HANDLE;
     current->writer.setLineSpacing(spacing);
     return POS_SUCCESS;
 }
 
 int POS_SetRightSpacing(int spacing) {
-    if (!current)
+    if (!Used())
         return POS_ERROR_INVALID_HANDLE;
     current->writer.setRightSpacing(spacing);
     return POS_SUCCESS;
 }
 
 int POS_S_TextOut(const QByteArray &gbkText, int x, int widthScale, int heightScale, int, int style) {
-    if (!current)
+    if (!Used())
         return POS_ERROR_INVALID_HANDLE;
     current->writer.textOut(gbkText, x, widthScale, heightScale, (style & 8) != 0);
     return POS_SUCCESS;
 }
 
 int POS_FeedLine() {
-    if (!current)
+    if (!Used())
         return POS_ERROR_INVALID_HANDLE;
     current->writer.feedLine();
     return POS_SUCCESS;
 }
 
 int POS_CutPaper(int, int) {
-    if (!current)
+    if (!Used())
         return POS_ERROR_INVALID_HANDLE;
     current->writer.cutPaper();
     return SendPending() ? POS_SUCCESS : POS_FAIL;

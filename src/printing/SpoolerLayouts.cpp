@@ -1,4 +1,5 @@
 // The bill and the kitchen ticket on a printer of the system's spooler: plain text lines, one below the other.
+#include "ReceiptColumns.h"
 #include "Spooler.h"
 #include "Unt_PrintBase.h"
 #include "utFunctions.h"
@@ -48,8 +49,9 @@ bool TPrintBase::DreivePrint56() {
         {hyphens, BodyPoints},
     };
     for (const TDetailLine &line : std::as_const(FDataSet))
-        lines.append({PadToWidth(DishName(line), 14) + PadToWidth(QString::number(line.qty), 6) +
-                          PadToWidth(line.price.toShortest(), 6) + PadToWidth((line.price * line.qty).toGrouped2(), 6),
+        lines.append({PadToWidth(DishName(line), 14) + NumberColumn(QString::number(line.qty), 6) +
+                          NumberColumn(line.price.toShortest(), 6) +
+                          NumberColumn((line.price * line.qty).toGrouped2(), 6),
                       BodyPoints});
     lines += {
         {hyphens, BodyPoints},
