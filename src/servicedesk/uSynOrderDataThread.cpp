@@ -101,10 +101,17 @@ QStringList TSysOrderThread::StoreRows(TRestJsonBean &bean, const std::function<
 }
 
 void TSysOrderThread::SetSynTag(const QString &code, const QStringList &ids) {
-    if (isInterruptionRequested())
-        throw TStopRequested();
-    HttpGet(QString(SysInfo.Url) + QStringLiteral("setsyntag&uid=") + QString(SysInfo.admin) + QStringLiteral("&h=") +
-            code + QStringLiteral("&il=") + ids.join(QLatin1Char(',')));
+    // Long id lists go in several requests: common web servers refuse a request line of more than about 8 KiB,
+    // and rows that are never confirmed would be sent again for ever.
+    qsizetype from = 0;
+    do {
+        if (isInterruptionRequested())
+            throw TStopRequested();
+        const QStringList chunk = ids.mid(from, SynTagChunk);
+        HttpGet(QString(SysInfo.Url) + QStringLiteral("setsyntag&uid=") + QString(SysInfo.admin) +
+                QStringLiteral("&h=") + code + QStringLiteral("&il=") + chunk.join(QLatin1Char(',')));
+        from += SynTagChunk;
+    } while (from < ids.size());
 }
 
 void TSysOrderThread::SynOrderBody() {

@@ -40,6 +40,8 @@ public:
 
     // The pause between cycles.
     static constexpr int CyclePauseMs = 3000;
+    // Ids confirmed by one setsyntag request at most.
+    static constexpr int SynTagChunk = 300;
     // The largest dish id held; always 0: every unconfirmed dish is asked for.
     static constexpr int FMaxBodyID = 0;
 

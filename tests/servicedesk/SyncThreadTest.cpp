@@ -208,3 +208,21 @@ TEST_F(SyncThreadTest, TheThreadCyclesUntilAskedAndThenFreesItself) {
     sync->Stop();
     EXPECT_TRUE(WaitUntil([&] { return sync.isNull(); }));
 }
+
+TEST_F(SyncThreadTest, ALongIdListIsConfirmedInSeveralRequests) {
+    QStringList rows;
+    for (int id = 1; id <= 650; ++id)
+        rows << Dish(id, "B900");
+    cloud.setAnswer("getorderbody", Rows(rows));
+    TSysOrderThread sync(watchdog);
+    sync.FAdmin = "8001";
+    sync.SynOrderBody();
+    const QStringList tags = cloud.requests("setsyntag");
+    ASSERT_EQ(tags.size(), 3);
+    EXPECT_TRUE(tags[0].startsWith("setsyntag&uid=8001&h=B&il=1,2,3,"));
+    EXPECT_TRUE(tags[0].endsWith(",300"));
+    EXPECT_TRUE(tags[2].endsWith("&il=601,602,603,604,605,606,607,608,609,610,611,612,613,614,615,616,617,618,619,620,"
+                                 "621,622,623,624,625,626,627,628,629,630,631,632,633,634,635,636,637,638,639,640,641,"
+                                 "642,643,644,645,646,647,648,649,650"));
+    EXPECT_EQ(Value("select count(*) from t_orderBody").toInt(), 650);
+}
