@@ -7,7 +7,8 @@ QList<TPrinterRow> PrintersOffered(const QString &printType) {
     QSqlQuery rows = DmConn().Exec(
         QStringLiteral("select PrintName, Printer, Model, brand, pageSize from t_Printer where userno=:userno and "
                        "instr(PrintName, :printType) > 0 order by id asc"),
-        {{QStringLiteral("userno"), SysInfo.admin.get()}, {QStringLiteral("printType"), printType}});
+        {{QStringLiteral("userno"), SysInfo.admin.get()},
+         {QStringLiteral("printType"), printType.isNull() ? QStringLiteral("") : printType}}); // not NULL
     QList<TPrinterRow> printers;
     while (rows.next())
         printers.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),

@@ -1,6 +1,7 @@
 // Money, printer texts, the byte builder and the centring of double-width lines.
 #include "EscPosWriter.h"
 #include "PrinterText.h"
+#include "ReceiptColumns.h"
 #include "TCurrency.h"
 #include "TestSupport.h"
 #include "Unt_PrintBase.h"
@@ -100,4 +101,12 @@ TEST(PrintJob, CentresDoubleWidthLines) {
         EXPECT_EQ(TPrintBase::CenterX56(c.text), c.x56) << c.text.toStdString();
         EXPECT_EQ(TPrintBase::CenterX80(c.text), c.x80) << c.text.toStdString();
     }
+}
+
+// Numbers are padded like any column text but never cut.
+TEST(PrintJob, NumberColumnsKeepTheWholeNumber) {
+    EXPECT_EQ(NumberColumn(QStringLiteral("5.00"), 8), QStringLiteral("5.00    "));
+    EXPECT_EQ(NumberColumn(QStringLiteral("1,234.50"), 8), QStringLiteral("1,234.50"));
+    EXPECT_EQ(NumberColumn(QStringLiteral("12,345.00"), 8), QStringLiteral("12,345.00"));
+    EXPECT_EQ(NumberColumn(QStringLiteral("2,469.00"), 6), QStringLiteral("2,469.00"));
 }

@@ -83,9 +83,10 @@ QList<TPrinterTile *> TfrmDlgSelectPrinter::tiles() const {
     return tileBox->findChildren<TPrinterTile *>();
 }
 
-void TfrmDlgSelectPrinter::showEvent(QShowEvent *event) {
-    FormShow();
-    QDialog::showEvent(event);
+void TfrmDlgSelectPrinter::setVisible(bool visible) {
+    if (visible && !isVisible())
+        FormShow();
+    QDialog::setVisible(visible);
 }
 
 void TfrmDlgSelectPrinter::FormShow() {

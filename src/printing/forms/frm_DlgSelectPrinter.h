@@ -51,8 +51,8 @@ public:
     QLabel *notice() const { return labNotice; }
     QPushButton *cancelButton() const { return btnCancel; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
+    // Fills the list and sets frame and notice before the window appears (window flags cannot change while shown).
+    void setVisible(bool visible) override;
 
 private:
     void FormShow();
