@@ -38,17 +38,18 @@ TEST(ProcessList, FindsARunningProgramByNameOrPathWithoutRegardToCase) {
 
 TEST(ProcessList, FindsAScriptByItsOwnName) {
     QTemporaryDir dir;
-    const QString script = dir.filePath(QStringLiteral("till_script"));
+    const QString name = QStringLiteral("till%1").arg(::getpid()); // unique while tests of several builds run
+    const QString script = dir.filePath(name);
     {
         QFile file(script);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("#!/bin/sh\necho started\nread line\n"); // waits on its input, no child process
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     }
-    EXPECT_FALSE(IsProcessRunning(QStringLiteral("till_script")));
+    EXPECT_FALSE(IsProcessRunning(name));
     TChildProgram running(script, {});
     ASSERT_TRUE(running.waitForOutput(QStringLiteral("started")));
-    EXPECT_TRUE(IsProcessRunning(QStringLiteral("TILL_SCRIPT.exe")));
+    EXPECT_TRUE(IsProcessRunning(name.toUpper() + QStringLiteral(".exe")));
 }
 
 // A process that has ended but was not yet reaped by its parent is no running program.

@@ -1,17 +1,30 @@
 #include "StopChannel.h"
 #include "Probe.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 
 namespace {
 
 const QString kProgram = QStringLiteral("DUKAPOSVR");
+
+// SIGSTOP reaches the threads of a process one by one; true once every one of them is stopped.
+bool AllThreadsStopped(pid_t pid) {
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    return !threads.isEmpty() && std::all_of(threads.begin(), threads.end(), [&](const QString &thread) {
+        QFile stat(tasks + QLatin1Char('/') + thread + QStringLiteral("/stat"));
+        return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") T ");
+    });
+}
 
 } // namespace
 
@@ -50,7 +63,9 @@ TEST(StopChannel, KillProcessByCaptionKillsAnOwnerThatDoesNotAnswer) {
     TTempStation station;
     TProbe owner(station.path(), kProgram, ServiceDeskCaption());
     ASSERT_TRUE(owner.ready()) << owner.output().toStdString();
-    ASSERT_EQ(::kill(pid_t(owner.process().processId()), SIGSTOP), 0);
+    const pid_t pid = pid_t(owner.process().processId());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(WaitUntil([pid] { return AllThreadsStopped(pid); }));
 
     EXPECT_TRUE(KillProcessByCaption(ServiceDeskCaption()));
     ASSERT_TRUE(owner.ended());
