@@ -4,7 +4,9 @@
 #include <QRegularExpression>
 
 TVirtualPrinterProcess::TVirtualPrinterProcess(const QStringList &listeners) : listeners_(listeners) {
-    QStringList arguments{QStringLiteral("--out"), out_.path()};
+    // DUKAPO_KEEP_RECEIPTS=DIR keeps the printed receipts (text, bytes, pictures) for a look after the run.
+    const QString keep = qEnvironmentVariable("DUKAPO_KEEP_RECEIPTS");
+    QStringList arguments{QStringLiteral("--out"), keep.isEmpty() ? out_.path() : keep};
     for (const QString &listener : listeners)
         arguments << QStringLiteral("--listen") << QStringLiteral("127.0.0.1:0,") + listener;
     program_ = std::make_unique<TChildProgram>(BinPath(QStringLiteral("vprinter")), arguments);
