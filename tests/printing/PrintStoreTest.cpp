@@ -92,6 +92,11 @@ TEST_F(PrintStoreTest, LoadsTheBillAndMarksItsDishesPrinted) {
 
     job.updateDetailStatus(0);
     EXPECT_EQ(Statuses(), QList<int>({1, 1, 1, 1, 0}));
+
+    job.initValues();
+    EXPECT_TRUE(job.Datase().isEmpty());
+    EXPECT_TRUE(job.TableNum.isEmpty() && job.BillNo.isEmpty() && job.Amount.isEmpty() && job.UserName.isEmpty());
+    EXPECT_EQ(job.Paid, "0");
 }
 
 // A bill printed before shows only the dishes added since, under "【加菜】".
