@@ -32,6 +32,7 @@ TStationSettings TStationSettings::Load(const QString &stationFolder) {
     s.timeoutMs = ini.value(QStringLiteral("cloud/timeout_ms"), s.timeoutMs).toInt();
     s.networkPort = ini.value(QStringLiteral("printing/network_port"), s.networkPort).toInt();
     s.showWarnings = ini.value(QStringLiteral("ui/show_warnings"), s.showWarnings).toBool();
+    s.showServiceWindow = ini.value(QStringLiteral("ui/show_service_window"), s.showServiceWindow).toBool();
     for (auto it = s.portDevices.begin(); it != s.portDevices.end(); ++it)
         it.value() = ini.value(QStringLiteral("printing/") + it.key(), it.value()).toString();
     if (s.timeoutMs <= 0)

@@ -12,6 +12,9 @@ struct TStationSettings {
     int timeoutMs = 10000;
     int networkPort = 9100;
     bool showWarnings = true;
+    // The service desk shows its window at start instead of only its tray icon (demonstrations, tills without
+    // a notification area).
+    bool showServiceWindow = false;
     // Port name ("COM1".."COM10", "LPT1", "LPT2", "BYUSB-1") -> device file.
     QMap<QString, QString> portDevices = DefaultPortDevices();
 

@@ -178,8 +178,9 @@ bool TPrintBase::PrintCookerBillText() {
 }
 
 void TPrintBase::updateDetailStatus(int) {
+    // A cancelled dish stays cancelled: marked printed it would lose its 【取消】 and get a kitchen ticket.
     for (const TDetailLine &line : std::as_const(FDataSet))
-        DmConn().Exec(QStringLiteral("update t_orderBody set status=1 where SID=:SID"),
+        DmConn().Exec(QStringLiteral("update t_orderBody set status=1 where SID=:SID and status<>-1"),
                       {{QStringLiteral("SID"), line.SID}});
 }
 

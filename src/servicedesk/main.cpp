@@ -3,8 +3,11 @@
 #include "MemoryTrim.h"
 #include "PrintDispatch.h"
 #include "ProcessList.h"
+#include "QtSpooler.h"
 #include "SingleInstance.h"
+#include "Spooler.h"
 #include "StationAssets.h"
+#include "StationSettings.h"
 #include "StopChannel.h"
 #include "TerminationSignals.h"
 #include "UnattendedPrompts.h"
@@ -27,6 +30,8 @@ int main(int argc, char *argv[]) {
 
     TUnattendedPrompts prompts;
     SetPrompts(&prompts);
+    TQtSpooler spooler;
+    SetSpooler(&spooler);
     InstallStationAssets();
 
     TDmConn dataModule;
@@ -49,8 +54,11 @@ int main(int argc, char *argv[]) {
     QObject::connect(&termination, &TTerminationSignals::received, &window, &TfrmMain::StopSequence);
     QObject::connect(&window, &TfrmMain::terminateRequested, &app, &QApplication::quit);
 
+    if (Settings().showServiceWindow)
+        window.N11Click();
     app.exec();
     // A sync thread that was asked to stop may still wait on the cloud; the program does not wait for it.
     SetPrompts(nullptr);
+    SetSpooler(nullptr);
     ::_exit(0);
 }

@@ -91,7 +91,7 @@ TEST_F(PrintStoreTest, LoadsTheBillAndMarksItsDishesPrinted) {
     EXPECT_EQ(job.TableNum, "A01");
 
     job.updateDetailStatus(0);
-    EXPECT_EQ(Statuses(), QList<int>({1, 1, 1, 1, 0}));
+    EXPECT_EQ(Statuses(), QList<int>({-1, 1, 1, 1, 0})); // the cancelled fish stays cancelled
 
     job.initValues();
     EXPECT_TRUE(job.Datase().isEmpty());
