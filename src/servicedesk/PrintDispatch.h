@@ -6,6 +6,14 @@
 #include <QString>
 #include <QThreadPool>
 
+// What the print tick runs: the two print passes.
+class IPrintPasses {
+public:
+    virtual ~IPrintPasses() = default;
+    virtual void doPrintBill() = 0;
+    virtual void doPrintCookBill() = 0;
+};
+
 // The print passes of the service desk: every due bill and kitchen ticket is printed on its printer, marked in the
 // database and reported to the cloud.
 //
@@ -14,16 +22,16 @@
 // log (once per printer name every few minutes, not on every tick). A printer that failed once in a pass is not
 // tried again in the same pass: its other rows count as failed at once instead of each waiting out the time-out.
 // The print marks go to the cloud in the background, so a slow cloud never holds up the printers.
-class TPrintDispatch {
+class TPrintDispatch : public IPrintPasses {
 public:
     TPrintDispatch();
     // Reports still waiting are dropped; one under way ends within the cloud time-out.
-    ~TPrintDispatch();
+    ~TPrintDispatch() override;
 
     // The order bill pass: heads due for a bill.
-    void doPrintBill();
+    void doPrintBill() override;
     // The kitchen pass: one ticket per due dish.
-    void doPrintCookBill();
+    void doPrintCookBill() override;
     // Marks one bill finished in the cloud ("0000000": every paid bill of the shop).
     static void NetSetFinish(const QString &billno);
     // Tells the cloud that a head ("head") or dish ("body") has been printed; the answer is not read.

@@ -28,8 +28,8 @@ constexpr int SettingsTickMs = 60000;
 constexpr int WatchdogTicks = 20;
 } // namespace
 
-TfrmMain::TfrmMain(TPrintDispatch &dispatch, TServices services, QWidget *parent)
-    : QMainWindow(parent), dispatch_(dispatch), services_(std::move(services)) {
+TfrmMain::TfrmMain(IPrintPasses &passes, TServices services, QWidget *parent)
+    : QMainWindow(parent), passes_(passes), services_(std::move(services)) {
     // FormCreate: the watchdog count is 0 and no thread runs; the lock exists before anything can start one.
     BuildWindow();
     BuildTray();
@@ -97,8 +97,9 @@ void TfrmMain::BuildWindow() {
     statusBar()->addWidget(statuspan, 1);
     clockPane = new QLabel(this);
     statusBar()->addPermanentWidget(clockPane);
-    connect(&clockTimer_, &QTimer::timeout, this,
-            [this] { clockPane->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); });
+    auto showClock = [this] { clockPane->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))); };
+    connect(&clockTimer_, &QTimer::timeout, this, showClock);
+    showClock();
     clockTimer_.start(1000);
 
     SetPictures(QStringLiteral("img/start.png"));
@@ -200,9 +201,9 @@ void TfrmMain::TimerRefreshTimer() {
             const int mode = SysInfo.LoginModel;
             if (mode == lmCloudService || mode == lmLocalData) {
                 if (SysInfo.AUTOPRTBILL)
-                    dispatch_.doPrintBill();
+                    passes_.doPrintBill();
                 if (SysInfo.AUTOPRTCOOKBILL)
-                    dispatch_.doPrintCookBill();
+                    passes_.doPrintCookBill();
             }
         } catch (const std::exception &e) {
             // A pass that fails outside its own handling is reported; the next tick starts a new pass.

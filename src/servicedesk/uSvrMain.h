@@ -14,7 +14,7 @@ class QLabel;
 class QPushButton;
 class QMenu;
 class TSysOrderThread;
-class TPrintDispatch;
+class IPrintPasses;
 class TStopChannel;
 
 // The service desk's main window: hidden in the notification area, it runs the print tick (both print passes and
@@ -30,7 +30,7 @@ public:
         std::function<void()> trimWorkingSet;
     };
 
-    TfrmMain(TPrintDispatch &dispatch, TServices services, QWidget *parent = nullptr);
+    TfrmMain(IPrintPasses &passes, TServices services, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
     // The three ticks and the commands, as the timers, menus and buttons run them.
@@ -72,7 +72,7 @@ private:
     void SetStatus(const QString &text);
     void CloseDatabase(const QString &logPrefix);
 
-    TPrintDispatch &dispatch_;
+    IPrintPasses &passes_;
     TServices services_;
     TSyncWatchdog watchdog_;
     QPointer<TSysOrderThread> FSynThread;
