@@ -174,6 +174,30 @@ QVariantMap ReadValues(const QString &prefix, const std::function<QVariantMap()>
         throw;
     }
 }
+
+// The statements of a table whose rows are known by their cloud id.
+struct TRowStatements {
+    QString lookup; // ":SID" bound
+    QString insert;
+    QString update;
+};
+
+// Stores one row known by its cloud id: its values are read, the row is looked up by SID, then inserted or
+// updated. A value that does not convert or a failing look-up is logged with paramPrefix, a refused statement
+// with dataPrefix (and dataSuffix); either stops the row.
+void StoreBySid(const QSqlDatabase &db, const TRowStatements &sql, const std::function<QVariantMap()> &read,
+                const QString &paramPrefix, const QString &dataPrefix, const QString &dataSuffix = {}) {
+    QVariantMap values;
+    bool known = false;
+    try {
+        values = ReadValues(paramPrefix, read);
+        known = RunSql(db, sql.lookup, {{QStringLiteral("SID"), values.value(QStringLiteral("SID"))}}).next();
+    } catch (const TDbError &e) {
+        WriteLog(paramPrefix + e.message(), true);
+        throw;
+    }
+    RunRowStatement(db, known ? sql.update : sql.insert, values, dataPrefix, dataSuffix);
+}
 } // namespace
 
 void TSysOrderThread::StoreHead(TRestJsonBean &bean, int row) {
@@ -250,12 +274,22 @@ void TSysOrderThread::StoreHead(TRestJsonBean &bean, int row) {
 }
 
 void TSysOrderThread::StoreBody(TRestJsonBean &bean, int row) {
+    static const TRowStatements statements{
+        QStringLiteral("select SID from t_orderbody where SID=:SID"),
+        QStringLiteral("insert into t_orderBody(SID,orderno,billno,tablenum,billdate,foodno,foodname,unit,[admin],"
+                       "price,costprice,qty,discount,hobby,[image],userno,username,cooker,cookerno,print,printed,"
+                       "status,remark) values(:SID,:orderno,:billno,:tablenum,:billdate,:foodno,:foodname,:unit,"
+                       ":admin,:price,:costprice,:qty,:discount,:hobby,:image,:userno,:username,:cooker,:cookerno,"
+                       ":print,:printed,:status,:remark)"),
+        QStringLiteral("update t_orderBody set orderno=:orderno, billno=:billno,billdate=:billdate,tablenum=:tablenum,"
+                       "foodno=:foodno,foodname=:foodname,unit=:unit,[admin]=:admin,price=:price,costprice=:costprice,"
+                       "qty=:qty,discount=:discount,hobby=:hobby,[image]=:image,userno=:userno,username=:username,"
+                       "cooker=:cooker,cookerno=:cookerno,print=:print,printed=:printed,[status]=:status,"
+                       "remark=:remark where SID=:SID")};
     const TCloudRow r(bean, row);
-    const QString paramPrefix = QStringLiteral("同步表体设置参数出错：");
-    QVariantMap values;
-    bool known = false;
-    try {
-        values = ReadValues(paramPrefix, [&] {
+    StoreBySid(
+        Db(), statements,
+        [&] {
             QVariantMap v{
                 {QStringLiteral("SID"), r.integer(QStringLiteral("id"))},
                 {QStringLiteral("billdate"), r.textOrNull(QStringLiteral("billdate"))},
@@ -271,58 +305,30 @@ void TSysOrderThread::StoreBody(TRestJsonBean &bean, int row) {
                                       "userno", "username", "cooker", "cookerno", "print", "remark"})
                 v.insert(QLatin1String(field), r.text(QLatin1String(field)));
             return v;
-        });
-        known = RunSql(Db(), QStringLiteral("select SID from t_orderbody where SID=:SID"),
-                       {{QStringLiteral("SID"), values.value(QStringLiteral("SID"))}})
-                    .next();
-    } catch (const TDbError &e) {
-        WriteLog(paramPrefix + e.message(), true);
-        throw;
-    }
-    const QString sql =
-        known ? QStringLiteral("update t_orderBody set orderno=:orderno, billno=:billno,billdate=:billdate,"
-                               "tablenum=:tablenum,foodno=:foodno,foodname=:foodname,unit=:unit,[admin]=:admin,"
-                               "price=:price,costprice=:costprice,qty=:qty,discount=:discount,hobby=:hobby,"
-                               "[image]=:image,userno=:userno,username=:username,cooker=:cooker,cookerno=:cookerno,"
-                               "print=:print,printed=:printed,[status]=:status,remark=:remark where SID=:SID")
-              : QStringLiteral("insert into t_orderBody(SID,orderno,billno,tablenum,billdate,foodno,foodname,unit,"
-                               "[admin],price,costprice,qty,discount,hobby,[image],userno,username,cooker,cookerno,"
-                               "print,printed,status,remark) values(:SID,:orderno,:billno,:tablenum,:billdate,"
-                               ":foodno,:foodname,:unit,:admin,:price,:costprice,:qty,:discount,:hobby,:image,"
-                               ":userno,:username,:cooker,:cookerno,:print,:printed,:status,:remark)");
-    RunRowStatement(Db(), sql, values, QStringLiteral("同步表体处理数据出错："), bean.data());
+        },
+        QStringLiteral("同步表体设置参数出错："), QStringLiteral("同步表体处理数据出错："), bean.data());
 }
 
 void TSysOrderThread::StorePayment(TRestJsonBean &bean, int row) {
+    static const TRowStatements statements{
+        QStringLiteral("select SID from t_PayLog where SID=:SID"),
+        QStringLiteral("insert into t_PayLog(SID,billno,userno,admin,billdate,paytype,payway,payval,resultcode) "
+                       "values(:SID,:billno,:userno,:admin,:billdate,:paytype,:payway,:payval,:resultcode)"),
+        QStringLiteral("update t_PayLog set billno=:billno,userno=:userno,admin=:admin,billdate=:billdate,"
+                       "paytype=:paytype,payway=:payway,payval=:payval,resultcode=:resultcode where SID=:SID")};
     const TCloudRow r(bean, row);
-    const QString paramPrefix = QStringLiteral("同步付款日志设置参数出错：");
-    QVariantMap values;
-    bool known = false;
-    try {
-        values = ReadValues(paramPrefix, [&] {
-            return QVariantMap{
+    StoreBySid(
+        Db(), statements,
+        [&] {
+            QVariantMap v{
                 {QStringLiteral("SID"), r.integer(QStringLiteral("id"))},
-                {QStringLiteral("billno"), r.text(QStringLiteral("billno"))},
-                {QStringLiteral("userno"), r.text(QStringLiteral("userno"))},
-                {QStringLiteral("admin"), r.text(QStringLiteral("admin"))},
-                {QStringLiteral("billdate"), r.text(QStringLiteral("billdate"))},
-                {QStringLiteral("paytype"), r.text(QStringLiteral("paytype"))},
                 {QStringLiteral("payway"), r.integer(QStringLiteral("payway"))},
                 {QStringLiteral("payval"), r.number(QStringLiteral("payval"))},
                 {QStringLiteral("resultcode"), r.text(QStringLiteral("result_code"))},
             };
-        });
-        known = RunSql(Db(), QStringLiteral("select SID from t_PayLog where SID=:SID"),
-                       {{QStringLiteral("SID"), values.value(QStringLiteral("SID"))}})
-                    .next();
-    } catch (const TDbError &e) {
-        WriteLog(paramPrefix + e.message(), true);
-        throw;
-    }
-    const QString sql =
-        known ? QStringLiteral("update t_PayLog set billno=:billno,userno=:userno,admin=:admin,billdate=:billdate,"
-                               "paytype=:paytype,payway=:payway,payval=:payval,resultcode=:resultcode where SID=:SID")
-              : QStringLiteral("insert into t_PayLog(SID,billno,userno,admin,billdate,paytype,payway,payval,resultcode)"
-                               " values(:SID,:billno,:userno,:admin,:billdate,:paytype,:payway,:payval,:resultcode)");
-    RunRowStatement(Db(), sql, values, QStringLiteral("同步付款日志处理数据出错："));
+            for (const char *field : {"billno", "userno", "admin", "billdate", "paytype"})
+                v.insert(QLatin1String(field), r.text(QLatin1String(field)));
+            return v;
+        },
+        QStringLiteral("同步付款日志设置参数出错："), QStringLiteral("同步付款日志处理数据出错："));
 }
