@@ -86,6 +86,19 @@ QString TelephoneLine() {
 }
 
 // Bill number, operator and time, then the column header between two separators.
+// The 80 mm bills open with the shop's title and the table, both centred at double size.
+void PrintTitle80(const QString &title, const QString &tableNum) {
+    PrintText(title, TPrintBase::CenterX80(title), 2, 2, 0, Bold);
+    POS_SetLineSpacing(20);
+    Feed(2);
+    POS_SetLineSpacing(35);
+    POS_SetRightSpacing(2);
+    const QString table = QStringLiteral("台号：") + tableNum;
+    PrintText(table, TPrintBase::CenterX80(table), 2, 2, 3, Bold);
+    POS_SetRightSpacing(2);
+    Feed(2);
+}
+
 void PrintBillHead(const QString &billNo, const QString &userName, const QString &dateTime, const QString &separator,
                    const QString &header) {
     PrintText(QStringLiteral("单号：") + billNo + QStringLiteral("      点菜：") + userName, 0, 1, 1, 3, Bold);
@@ -170,15 +183,7 @@ bool TPrintBase::NetPrint80() {
     const QString title = BillType.isEmpty()
                               ? SysInfo.CompanyName.get()
                               : SysInfo.CompanyName.get() + QStringLiteral("【") + BillType + QStringLiteral("】");
-    PrintText(title, CenterX80(title), 2, 2, 0, Bold);
-    POS_SetLineSpacing(20);
-    Feed(2);
-    POS_SetLineSpacing(35);
-    POS_SetRightSpacing(2);
-    const QString table = QStringLiteral("台号：") + TableNum;
-    PrintText(table, CenterX80(table), 2, 2, 3, Bold);
-    POS_SetRightSpacing(2);
-    Feed(2);
+    PrintTitle80(title, TableNum);
     PrintBillHead(BillNo, UserName, BillDateTime, Separator80, Header80);
     PrintDishes(FDataSet, Dishes80);
     PrintTotal(Separator80, TotalLabel80, Total(FDataSet, false));
@@ -204,15 +209,7 @@ bool TPrintBase::NetPrintPlugin80() {
     if (!StartBill())
         return false;
     const QString title = SysInfo.CompanyName.get() + QStringLiteral("【加菜】");
-    PrintText(title, CenterX80(title), 2, 2, 0, Bold);
-    POS_SetLineSpacing(20);
-    Feed(2);
-    POS_SetLineSpacing(35);
-    POS_SetRightSpacing(2);
-    const QString table = QStringLiteral("台号：") + TableNum;
-    PrintText(table, CenterX80(table), 2, 2, 3, Bold);
-    POS_SetRightSpacing(2);
-    Feed(2);
+    PrintTitle80(title, TableNum);
     PrintBillHead(BillNo, UserName, BillDateTime, Separator80, HeaderPlugin80);
     PrintDishes(FDataSet, DishesPlugin80);
     PrintTotal(Separator80, TotalLabel80, Total(FDataSet, true));
