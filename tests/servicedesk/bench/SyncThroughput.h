@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// Rows of one answer of dishes and one of heads, stored in the station database and confirmed to the cloud.
+struct TThroughput {
+    int rows = 0; // stored and confirmed
+    qint64 ms = 0;
+    QString problem; // empty when every row was stored and confirmed
+
+    double rowsPerSecond() const { return ms > 0 ? rows * 1000.0 / double(ms) : 0.0; }
+};
+
+struct TSyncThroughput {
+    TThroughput batched; // the sync thread's own steps: one durable transaction per answer, then setsyntag
+    TThroughput perRow;  // the same statements, each row committed on its own
+    double syncMs = 0;   // one fdatasync of a small write in the folder of the station files: what a commit waits for
+};
+
+// Serves an answer of heads x dishesPerHead dishes and one of heads from a loopback fake cloud and measures both
+// ways of storing them, each on a fresh station database file with a full sync on every commit.
+TSyncThroughput MeasureSyncThroughput(int heads, int dishesPerHead);
