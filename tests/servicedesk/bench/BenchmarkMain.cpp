@@ -68,7 +68,7 @@ void Print(const QString &text) {
 }
 
 QString Seconds(qint64 ms) {
-    return QString::number(double(ms) / 1000.0, 'f', 1) + QStringLiteral(" s");
+    return QString::number(double(ms) / 1000.0, 'f', ms < 10000 ? 2 : 1) + QStringLiteral(" s");
 }
 
 QString Mib(qint64 kb) {
@@ -89,23 +89,27 @@ void ReportSync(const TOptions &options) {
               .arg(dishes)
               .arg(options.heads));
     const TSyncThroughput figures = MeasureSyncThroughput(options.heads, options.dishesPerHead);
-    const auto row = [](const QString &way, const TThroughput &figure) {
-        return QStringLiteral("   %1 %2 %3 %4\n")
-            .arg(way, -42)
-            .arg(figure.rows, 6)
-            .arg(Seconds(figure.ms), 9)
-            .arg(QString::number(figure.rowsPerSecond(), 'f', 0), 8);
+    const auto row = [](const QString &way, const QString &rows, const QString &dishes, const QString &heads,
+                        const QString &total, const QString &rate) {
+        return QStringLiteral("   %1 %2 %3 %4 %5 %6\n")
+            .arg(way, -40)
+            .arg(rows, 5)
+            .arg(dishes, 8)
+            .arg(heads, 8)
+            .arg(total, 8)
+            .arg(rate, 7);
     };
-    QString table = QStringLiteral("   %1 %2 %3 %4\n")
-                        .arg(QStringLiteral("way"), -42)
-                        .arg(QStringLiteral("rows"), 6)
-                        .arg(QStringLiteral("time"), 9)
-                        .arg(QStringLiteral("rows/s"), 8);
-    table += row(QStringLiteral("sync thread: one transaction per answer"), figures.batched);
-    table += row(QStringLiteral("one autocommit transaction per row"), figures.perRow);
+    const auto figureRow = [&row](const QString &way, const TThroughput &figure) {
+        return row(way, QString::number(figure.rows), Seconds(figure.dishMs), Seconds(figure.headMs),
+                   Seconds(figure.ms()), QString::number(figure.rowsPerSecond(), 'f', 0));
+    };
+    QString table = row(QStringLiteral("way"), QStringLiteral("rows"), QStringLiteral("dishes"),
+                        QStringLiteral("heads"), QStringLiteral("total"), QStringLiteral("rows/s"));
+    table += figureRow(QStringLiteral("sync thread: one transaction per answer"), figures.batched);
+    table += figureRow(QStringLiteral("one autocommit transaction per row"), figures.perRow);
     if (figures.perRow.rowsPerSecond() > 0)
         table += QStringLiteral("   batched / per row: %1 x\n")
-                     .arg(figures.batched.rowsPerSecond() / figures.perRow.rowsPerSecond(), 0, 'f', 1);
+                     .arg(figures.batched.rowsPerSecond() / figures.perRow.rowsPerSecond(), 0, 'g', 3);
     table += QStringLiteral("   one fdatasync on this disk: %1 ms (what each commit of the per-row way waits for)\n")
                  .arg(figures.syncMs, 0, 'f', 3);
     for (const TThroughput *figure : {&figures.batched, &figures.perRow})

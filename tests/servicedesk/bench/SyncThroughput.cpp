@@ -126,13 +126,15 @@ int ConfirmedIds(const TFakeCloud &cloud, const QString &code) {
 }
 
 // The figure of one run, with what went missing when not every row was stored and confirmed.
-TThroughput Result(qint64 ms, TBenchStation &station, const TFakeCloud &cloud, int heads, int dishes) {
+TThroughput Result(qint64 dishMs, qint64 headMs, TBenchStation &station, const TFakeCloud &cloud, int heads,
+                   int dishes) {
     const int storedHeads = station.rows(QStringLiteral("t_orderHead"));
     const int storedDishes = station.rows(QStringLiteral("t_orderBody"));
     const int confirmedHeads = ConfirmedIds(cloud, QStringLiteral("H"));
     const int confirmedDishes = ConfirmedIds(cloud, QStringLiteral("B"));
     TThroughput figure;
-    figure.ms = ms;
+    figure.dishMs = dishMs;
+    figure.headMs = headMs;
     figure.rows = qMin(storedHeads, confirmedHeads) + qMin(storedDishes, confirmedDishes);
     if (figure.rows != heads + dishes)
         figure.problem = QStringLiteral("stored %1 heads and %2 dishes, confirmed %3 and %4 of %5 and %6")
@@ -277,8 +279,9 @@ TThroughput RunBatched(const QByteArray &dishAnswer, const QByteArray &headAnswe
     QElapsedTimer clock;
     clock.start();
     sync.SynOrderBody();
+    const qint64 dishMs = clock.restart();
     sync.SynOrderHead();
-    return Result(clock.elapsed(), station, cloud, heads, dishes);
+    return Result(dishMs, clock.elapsed(), station, cloud, heads, dishes);
 }
 
 TThroughput RunPerRow(const QByteArray &dishAnswer, const QByteArray &headAnswer, int heads, int dishes) {
@@ -289,8 +292,9 @@ TThroughput RunPerRow(const QByteArray &dishAnswer, const QByteArray &headAnswer
     QElapsedTimer clock;
     clock.start();
     StoreEachRowAlone(Dishes());
+    const qint64 dishMs = clock.restart();
     StoreEachRowAlone(Heads());
-    return Result(clock.elapsed(), station, cloud, heads, dishes);
+    return Result(dishMs, clock.elapsed(), station, cloud, heads, dishes);
 }
 
 // The disk decides what a commit costs: a full sync waits until the write is on the medium.

@@ -4,11 +4,13 @@
 
 // Rows of one answer of dishes and one of heads, stored in the station database and confirmed to the cloud.
 struct TThroughput {
-    int rows = 0; // stored and confirmed
-    qint64 ms = 0;
-    QString problem; // empty when every row was stored and confirmed
+    int rows = 0;      // stored and confirmed
+    qint64 dishMs = 0; // the answer of dishes: fetched, stored, confirmed
+    qint64 headMs = 0; // the answer of heads
+    QString problem;   // empty when every row was stored and confirmed
 
-    double rowsPerSecond() const { return ms > 0 ? rows * 1000.0 / double(ms) : 0.0; }
+    qint64 ms() const { return dishMs + headMs; }
+    double rowsPerSecond() const { return ms() > 0 ? rows * 1000.0 / double(ms()) : 0.0; }
 };
 
 struct TSyncThroughput {
