@@ -155,12 +155,13 @@ void TSysOrderThread::SynPayLog() {
 
 namespace {
 // Runs one statement of a row; a refusal is logged with the prefix and stops the row.
+// suffix is made only when the statement fails: the whole answer text that a dish failure carries is large.
 void RunRowStatement(const QSqlDatabase &db, const QString &sql, const QVariantMap &params, const QString &prefix,
-                     const QString &suffix = {}) {
+                     const std::function<QString()> &suffix = {}) {
     try {
         RunSql(db, sql, params);
     } catch (const TDbError &e) {
-        WriteLog(prefix + e.message() + suffix, true);
+        WriteLog(prefix + e.message() + (suffix ? suffix() : QString()), true);
         throw;
     }
 }
@@ -186,7 +187,8 @@ struct TRowStatements {
 // updated. A value that does not convert or a failing look-up is logged with paramPrefix, a refused statement
 // with dataPrefix (and dataSuffix); either stops the row.
 void StoreBySid(const QSqlDatabase &db, const TRowStatements &sql, const std::function<QVariantMap()> &read,
-                const QString &paramPrefix, const QString &dataPrefix, const QString &dataSuffix = {}) {
+                const QString &paramPrefix, const QString &dataPrefix,
+                const std::function<QString()> &dataSuffix = {}) {
     QVariantMap values;
     bool known = false;
     try {
@@ -255,7 +257,8 @@ void TSysOrderThread::StoreHead(TRestJsonBean &bean, int row) {
             {QStringLiteral("isok"), r.integer(QStringLiteral("isok"))},
             {QStringLiteral("paid"), r.number(QStringLiteral("paid"))},
             {QStringLiteral("ordertime"), r.text(QStringLiteral("ordertime"))},
-            // A head sent again asks for its bill again (dishes were added), unless it is paid.
+            // A head sent again asks for its bill again (dishes were added), unless it is paid; the update keeps
+            // a bill that was never printed at 0, so that it comes out whole and not as an added-dishes bill.
             {QStringLiteral("printed"), status == 2 ? 1 : 2},
             {QStringLiteral("paydate"), r.textOrNull(QStringLiteral("paydate"))},
             {QStringLiteral("amount"), r.number(QStringLiteral("amount"))},
@@ -268,7 +271,7 @@ void TSysOrderThread::StoreHead(TRestJsonBean &bean, int row) {
     });
     RunRowStatement(Db(),
                     QStringLiteral("update t_orderHead set syndate=now(),status=:status,isok=:isok,paid=:paid,"
-                                   "ordertime=:ordertime,printed=:printed,paydate=:paydate,amount=:amount,qty=:qty,"
+                                   "ordertime=:ordertime,printed=case when printed=0 and :printed=2 then 0 else :printed end,paydate=:paydate,amount=:amount,qty=:qty,"
                                    "tablenum=:tablenum,numberno=:numberno,print=:print,remark=:remark where SID=:SID"),
                     values, dataPrefix);
 }
@@ -284,8 +287,12 @@ void TSysOrderThread::StoreBody(TRestJsonBean &bean, int row) {
         QStringLiteral("update t_orderBody set orderno=:orderno, billno=:billno,billdate=:billdate,tablenum=:tablenum,"
                        "foodno=:foodno,foodname=:foodname,unit=:unit,[admin]=:admin,price=:price,costprice=:costprice,"
                        "qty=:qty,discount=:discount,hobby=:hobby,[image]=:image,userno=:userno,username=:username,"
-                       "cooker=:cooker,cookerno=:cookerno,print=:print,printed=:printed,[status]=:status,"
+                       "cooker=:cooker,cookerno=:cookerno,print=:print,printed=:printed,"
+                       "[status]=case when [status]=1 and :status=0 then 1 else :status end,"
                        "remark=:remark where SID=:SID")};
+    // The cloud never hears that a dish was printed on a bill, so a dish it sends again (its confirmation was
+    // lost, or the cloud changed it) keeps status 1 here: back at 0 it would come out again on the next
+    // added-dishes bill of the table.
     const TCloudRow r(bean, row);
     StoreBySid(
         Db(), statements,
@@ -306,7 +313,7 @@ void TSysOrderThread::StoreBody(TRestJsonBean &bean, int row) {
                 v.insert(QLatin1String(field), r.text(QLatin1String(field)));
             return v;
         },
-        QStringLiteral("同步表体设置参数出错："), QStringLiteral("同步表体处理数据出错："), bean.data());
+        QStringLiteral("同步表体设置参数出错："), QStringLiteral("同步表体处理数据出错："), [&bean] { return bean.data(); });
 }
 
 void TSysOrderThread::StorePayment(TRestJsonBean &bean, int row) {

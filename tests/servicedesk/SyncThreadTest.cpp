@@ -141,6 +141,28 @@ TEST_F(SyncThreadTest, HeadsAreInsertedThenUpdatedAndConfirmed) {
     EXPECT_EQ(cloud.requests("setsyntag").last(), "setsyntag&uid=8001&h=H&il=99");
 }
 
+TEST_F(SyncThreadTest, ARowSentAgainKeepsWhatTheStationAlreadyPrinted) {
+    // The confirmations of the first answers were lost, so the cloud sends the same rows again.
+    cloud.setAnswer("getorderbody", Rows({Dish(51, "B051"), Dish(52, "B051"), Dish(53, "B052")}));
+    cloud.setAnswer("getorders", Rows({Head(50, "B051"), Head(54, "B052")}));
+    TSysOrderThread sync(watchdog);
+    sync.SynOrderBody();
+    sync.SynOrderHead();
+    // B051 printed with both its dishes; B052 not printed yet.
+    dm.Exec("update t_orderHead set printed=1, ltag=1, status=1 where SID=50");
+    dm.Exec("update t_orderBody set status=1 where billno='B051'");
+
+    cloud.setAnswer("getorderbody", Rows({Dish(51, "B051"), Dish(52, "B051", {{"status", "-1"}}), Dish(53, "B052")}));
+    sync.SynOrderBody();
+    sync.SynOrderHead();
+    // A printed dish stays printed on the bill unless the cloud cancelled it.
+    EXPECT_EQ(Value("select group_concat(status) from (select status from t_orderBody order by SID)").toString(),
+              "1,-1,0");
+    // The printed bill is asked for again; the unprinted one stays a first print, not an added-dishes bill.
+    EXPECT_EQ(Value("select printed from t_orderHead where SID=50").toInt(), 2);
+    EXPECT_EQ(Value("select printed from t_orderHead where SID=54").toInt(), 0);
+}
+
 TEST_F(SyncThreadTest, ARowThatCannotBeStoredIsLeftOutAndLogged) {
     cloud.setAnswer("getorders", Rows({Head(21, "B021", {{"billdate", ""}}),
                                        Head(22, "B022", {{"discount", QJsonValue()}}), Head(23, "B023")}));

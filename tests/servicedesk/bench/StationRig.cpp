@@ -1,49 +1,10 @@
 #include "StationRig.h"
 
-#include "HttpClient.h"
-#include "dmPub.h"
-
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
-
-namespace {
-
-const QString kAccount = QStringLiteral("8001");
-const QString kPassword = QStringLiteral("8888");
-const QStringList kPrinterNames = {QStringLiteral("订单打印机"), QStringLiteral("厨房打印机01"),
-                                   QStringLiteral("厨房打印机02")};
-
-// The complete lines a program printed after the given offset; the offset moves past them.
-QStringList NewLines(const QString &output, qsizetype &read) {
-    const qsizetype end = output.lastIndexOf(QLatin1Char('\n')) + 1;
-    if (end <= read)
-        return {};
-    const QStringList lines = output.mid(read, end - read).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    read = end;
-    return lines;
-}
-
-QString Failure(const QString &what, const TChildProgram &program) {
-    return what + QStringLiteral(":\n") + program.output().right(2000);
-}
-
-} // namespace
 
 TStationRig::TStationRig() {
     clock_.start();
-}
-
-TStationRig::~TStationRig() {
-    // The desk first, so that it never finds its cloud or printers gone while it still works.
-    for (auto *program : {&desk_, &standIn_, &printers_, &cloud_}) {
-        if (*program)
-            (*program)->terminate();
-        program->reset();
-    }
 }
 
 QStringList TStationRig::Tables() {
@@ -59,48 +20,8 @@ QStringList TStationRig::Tables() {
 }
 
 QString TStationRig::start() {
-    if (!work_.isValid())
-        return QStringLiteral("no temporary folder");
-    station_ = std::make_unique<TTempStation>();
-
-    cloud_ = std::make_unique<TChildProgram>(
-        BinPath(QStringLiteral("cloudsim")),
-        QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--seed"), QStringLiteral("demo")});
-    if (!cloud_->waitForOutput(QStringLiteral("listening on")))
-        return Failure(QStringLiteral("cloudsim did not start"), *cloud_);
-    const auto cloudPort =
-        QRegularExpression(QStringLiteral("listening on http://127\\.0\\.0\\.1:(\\d+)")).match(cloud_->output());
-    cloudPort_ = cloudPort.captured(1).toInt();
-
-    // Port 0 lets vprinter take free ports; it names them in its listening lines, in the order of the options.
-    const QString receipts = work_.filePath(QStringLiteral("receipts"));
-    printers_ = std::make_unique<TChildProgram>(
-        BinPath(QStringLiteral("vprinter")),
-        QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0,80"), QStringLiteral("--listen"),
-                    QStringLiteral("127.0.0.1:0,80"), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0,56"),
-                    QStringLiteral("--out"), receipts});
-    const QRegularExpression listening(QStringLiteral("listening 127\\.0\\.0\\.1:(\\d+)"));
-    if (!WaitUntil([&] {
-            return printers_->output().count(QStringLiteral("listening ")) >= kPrinterNames.size() ||
-                   printers_->process().state() == QProcess::NotRunning;
-        }))
-        return Failure(QStringLiteral("vprinter did not start"), *printers_);
-    for (auto it = listening.globalMatch(printers_->output()); it.hasNext();)
-        printerPorts_ << it.next().captured(1).toInt();
-    if (printerPorts_.size() != kPrinterNames.size())
-        return Failure(QStringLiteral("vprinter did not listen on three ports"), *printers_);
-
-    if (const QString why = login(); !why.isEmpty())
+    if (const QString why = StartShop(cloud_, printers_, station_); !why.isEmpty())
         return why;
-
-    // The stand-in carries the cashier desk's program name; the desk reloads the login and syncs while it runs.
-    const QString standIn = work_.filePath(QStringLiteral("DUKAPO"));
-    if (!QFile::copy(QStringLiteral("/bin/sleep"), standIn) ||
-        !QFile::setPermissions(standIn, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        return QStringLiteral("cannot make the stand-in ") + standIn;
-    standIn_ = std::make_unique<TChildProgram>(standIn, QStringList{QStringLiteral("infinity")});
-
-    desk_ = std::make_unique<TChildProgram>(BinPath(QStringLiteral("DUKAPOSVR")), QStringList{}, station_->path());
     if (!WaitUntil(
             [&] {
                 poll();
@@ -108,75 +29,30 @@ QString TStationRig::start() {
             },
             std::chrono::seconds(60)) ||
         !deskRuns())
-        return Failure(QStringLiteral("the desk made no sync request"), *desk_);
-    return {};
-}
-
-QString TStationRig::login() {
-    const QString cloud = QStringLiteral("http://127.0.0.1:%1").arg(cloudPort_);
-    station_->setIni(QStringLiteral("cloud/login_url"), cloud + QStringLiteral("/login.php"));
-    station_->setIni(QStringLiteral("cloud/sync_url"), cloud + QStringLiteral("/syn.php"));
-    TChildProgram login(BinPath(QStringLiteral("station_login")),
-                        {QStringLiteral("--account"), kAccount, QStringLiteral("--password"), kPassword},
-                        station_->path());
-    login.process().waitForFinished(30000);
-    if (login.process().exitStatus() != QProcess::NormalExit || login.process().exitCode() != 0)
-        return Failure(QStringLiteral("station_login failed"), login);
-
-    TScopedPrompts noScreen;
-    TDmConn dm;
-    if (dm.Start() != TDmStartResult::Ready)
-        return QStringLiteral("the station database does not open");
-    for (int i = 0; i < kPrinterNames.size(); ++i)
-        dm.Exec(QStringLiteral("update t_Printer set Printer=:Printer where PrintName=:PrintName"),
-                {{QStringLiteral("Printer"), QStringLiteral("127.0.0.1:%1").arg(printerPorts_[i])},
-                 {QStringLiteral("PrintName"), kPrinterNames[i]}});
+        return QStringLiteral("the desk made no sync request:\n") + station_.deskOutput().right(2000);
     return {};
 }
 
 QString TStationRig::placeOrder(const QString &table, QString *why) {
-    const QJsonObject order{{"table", table},
-                            {"dishes", QJsonArray{QJsonObject{{"foodno", 1007}, {"qty", 1}},
-                                                  QJsonObject{{"foodno", 1024}, {"qty", 1}, {"wish", "少辣"}},
-                                                  QJsonObject{{"foodno", 1033}, {"qty", 2}}}},
-                            {"serving", "叫上"}};
-    const THttpResult answer = THttpClient(10000).post(
-        QStringLiteral("http://127.0.0.1:%1/admin/order").arg(cloudPort_),
-        QJsonDocument(order).toJson(QJsonDocument::Compact), QByteArrayLiteral("application/json"));
-    const QJsonObject envelope = QJsonDocument::fromJson(answer.body).object();
-    const QString billNo = envelope.value(QLatin1String("data")).toObject().value(QLatin1String("billno")).toString();
-    if (envelope.value(QLatin1String("success")).toString() != QLatin1String("1") || billNo.isEmpty()) {
-        *why = answer.ok ? QString::fromUtf8(answer.body) : answer.error;
-        return {};
-    }
+    const QJsonObject order =
+        cloud_.placeOrder(table, {Dish(1007), Dish(1024, 1, QStringLiteral("少辣")), Dish(1033, 2)},
+                          QStringLiteral("叫上"));
+    const QString billNo = order.value(QLatin1String("billno")).toString();
+    if (billNo.isEmpty())
+        *why = QStringLiteral("the cloud refused it:\n") + cloud_.log().right(500);
     return billNo;
 }
 
 void TStationRig::poll() {
     QCoreApplication::processEvents();
-    if (printers_)
-        for (const QString &line : NewLines(printers_->output(), printerOutputRead_))
-            readPrinterLine(line);
-    if (cloud_)
-        for (const QString &line : NewLines(cloud_->output(), cloudOutputRead_))
-            if (line.contains(QLatin1String(" getorders shop=")))
-                ++syncCycles_;
-}
-
-void TStationRig::readPrinterLine(const QString &line) {
-    static const QRegularExpression job(QStringLiteral("^job port=(\\d+) .* file=(.+)$"));
-    static const QRegularExpression billNo(QStringLiteral("单号：(\\S+)"));
-    const auto found = job.match(line);
-    if (!found.hasMatch())
-        return;
-    ++jobs_;
-    lastJobAt_ = now();
-    if (found.captured(1).toInt() != printerPorts_.value(0))
-        return;
-    QFile receipt(found.captured(2));
-    if (!receipt.open(QIODevice::ReadOnly))
-        return;
-    const auto bill = billNo.match(QString::fromUtf8(receipt.readAll()));
-    if (bill.hasMatch() && !bills_.contains(bill.captured(1)))
-        bills_.insert(bill.captured(1), lastJobAt_);
+    const int jobs = printers_.jobCount(OrderPrinter) + printers_.jobCount(Kitchen1) + printers_.jobCount(Kitchen2);
+    if (jobs > jobs_) {
+        jobs_ = jobs;
+        lastJobAt_ = now();
+    }
+    const QList<TPrintedJob> printed = printers_.jobs(OrderPrinter);
+    for (; billsRead_ < printed.size(); ++billsRead_)
+        if (const QString billNo = printed[billsRead_].billNo(); !billNo.isEmpty() && !bills_.contains(billNo))
+            bills_.insert(billNo, now());
+    syncCycles_ = cloud_.logCount(QStringLiteral(" getorders shop="));
 }
