@@ -271,7 +271,8 @@ void TSysOrderThread::StoreHead(TRestJsonBean &bean, int row) {
     });
     RunRowStatement(Db(),
                     QStringLiteral("update t_orderHead set syndate=now(),status=:status,isok=:isok,paid=:paid,"
-                                   "ordertime=:ordertime,printed=case when printed=0 and :printed=2 then 0 else :printed end,paydate=:paydate,amount=:amount,qty=:qty,"
+                                   "ordertime=:ordertime,printed=case when printed=0 and :printed=2 then 0 else "
+                                   ":printed end,paydate=:paydate,amount=:amount,qty=:qty,"
                                    "tablenum=:tablenum,numberno=:numberno,print=:print,remark=:remark where SID=:SID"),
                     values, dataPrefix);
 }
@@ -313,7 +314,8 @@ void TSysOrderThread::StoreBody(TRestJsonBean &bean, int row) {
                 v.insert(QLatin1String(field), r.text(QLatin1String(field)));
             return v;
         },
-        QStringLiteral("同步表体设置参数出错："), QStringLiteral("同步表体处理数据出错："), [&bean] { return bean.data(); });
+        QStringLiteral("同步表体设置参数出错："), QStringLiteral("同步表体处理数据出错："),
+        [&bean] { return bean.data(); });
 }
 
 void TSysOrderThread::StorePayment(TRestJsonBean &bean, int row) {

@@ -38,7 +38,8 @@ protected:
 
     TPlacedOrder Place(const QString &table) {
         const QJsonObject answer = cloud.placeOrder(table, {Dish(1007), Dish(1001)}, QStringLiteral("叫上"));
-        TPlacedOrder order{table, answer.value("billno").toString(), answer.value("dishIds").toArray().at(0).toInteger()};
+        TPlacedOrder order{table, answer.value("billno").toString(),
+                           answer.value("dishIds").toArray().at(0).toInteger()};
         EXPECT_FALSE(order.billNo.isEmpty()) << table.toStdString();
         if (!order.billNo.isEmpty())
             placed << order;
@@ -53,8 +54,8 @@ protected:
         const auto bill = [&](const TPrintedJob &job) { return job.billNo() == order.billNo; };
         const auto hotTicket = [&](const TPrintedJob &job) { return IsTicketFor(job, order, kHotTicket); };
         const auto coldTicket = [&](const TPrintedJob &job) { return IsTicketFor(job, order, kColdTicket); };
-        return CountJobs(orderPrinter, bill) >= 1 && CountJobs(hot, hotTicket) + CountJobs(orderPrinter, hotTicket) >= 1 &&
-               CountJobs(cold, coldTicket) >= 1;
+        return CountJobs(orderPrinter, bill) >= 1 &&
+               CountJobs(hot, hotTicket) + CountJobs(orderPrinter, hotTicket) >= 1 && CountJobs(cold, coldTicket) >= 1;
     }
 
     void ExpectPrintedOut(const TPlacedOrder &order, std::chrono::seconds within = 90s) {
@@ -124,15 +125,13 @@ TEST_F(E2eFaultTest, EveryOrderComesOutOnceWhateverTheCloudAndThePrintersDo) {
         const TPlacedOrder order = Place(QStringLiteral("A%1").arg(table++, 2, 10, QLatin1Char('0')));
         const QVariantMap dish{{"sid", order.hotDish}};
         EXPECT_TRUE(WaitUntil(
-            [&] { return station.value("select printerror from t_orderBody where SID=:sid", dish).toInt() >= 1; },
-            60s))
+            [&] { return station.value("select printerror from t_orderBody where SID=:sid", dish).toInt() >= 1; }, 60s))
             << station.deskOutput().right(3000).toStdString();
         // The bill and the other kitchen's ticket did not wait for the sick printer.
         EXPECT_TRUE(WaitUntil(
             [&] {
-                return CountJobs(printers.jobs(OrderPrinter), [&](const TPrintedJob &job) {
-                           return job.billNo() == order.billNo;
-                       }) == 1 &&
+                return CountJobs(printers.jobs(OrderPrinter),
+                                 [&](const TPrintedJob &job) { return job.billNo() == order.billNo; }) == 1 &&
                        CountJobs(printers.jobs(Kitchen2),
                                  [&](const TPrintedJob &job) { return IsTicketFor(job, order, kColdTicket); }) == 1;
             },
@@ -146,8 +145,8 @@ TEST_F(E2eFaultTest, EveryOrderComesOutOnceWhateverTheCloudAndThePrintersDo) {
         SCOPED_TRACE("killed desk");
         const qsizetype mark = cloud.logMark();
         const TPlacedOrder order = Place(QStringLiteral("A%1").arg(table++, 2, 10, QLatin1Char('0')));
-        ASSERT_TRUE(WaitUntil([&] { return cloud.logCount(QStringLiteral("getorderbody shop=8001 ok rows=2"), mark) > 0; },
-                              30s))
+        ASSERT_TRUE(WaitUntil(
+            [&] { return cloud.logCount(QStringLiteral("getorderbody shop=8001 ok rows=2"), mark) > 0; }, 30s))
             << cloud.log().mid(mark).toStdString();
         station.killDesk();
         ASSERT_FALSE(station.deskRunning());
@@ -162,9 +161,10 @@ TEST_F(E2eFaultTest, EveryOrderComesOutOnceWhateverTheCloudAndThePrintersDo) {
     for (const TPlacedOrder &order : placed) {
         SCOPED_TRACE(order.table.toStdString());
         EXPECT_EQ(CountJobs(orderPrinter, [&](const TPrintedJob &job) { return job.billNo() == order.billNo; }), 1);
-        EXPECT_GE(CountJobs(hot, [&](const TPrintedJob &job) { return IsTicketFor(job, order, kHotTicket); }) +
-                      CountJobs(orderPrinter, [&](const TPrintedJob &job) { return IsTicketFor(job, order, kHotTicket); }),
-                  1);
+        EXPECT_GE(
+            CountJobs(hot, [&](const TPrintedJob &job) { return IsTicketFor(job, order, kHotTicket); }) +
+                CountJobs(orderPrinter, [&](const TPrintedJob &job) { return IsTicketFor(job, order, kHotTicket); }),
+            1);
         EXPECT_GE(CountJobs(cold, [&](const TPrintedJob &job) { return IsTicketFor(job, order, kColdTicket); }), 1);
         EXPECT_EQ(station.value("select printed from t_orderHead where billno=:b", {{"b", order.billNo}}).toInt(), 1);
         EXPECT_EQ(station.value("select count(*) from t_orderBody where billno=:b and printed=1", {{"b", order.billNo}})

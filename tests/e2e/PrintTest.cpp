@@ -29,9 +29,7 @@ QList<TPrintedJob> BillsOf(const QList<TPrintedJob> &jobs, const QString &billNo
 class E2ePrintTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(StartShop(cloud, printers, station), QString()); }
-    void TearDown() override {
-        EXPECT_TRUE(station.terminateDesk()) << "the desk did not end on SIGTERM";
-    }
+    void TearDown() override { EXPECT_TRUE(station.terminateDesk()) << "the desk did not end on SIGTERM"; }
 
     QString HeadMarks(const QString &billNo) {
         return station
@@ -103,7 +101,10 @@ TEST_F(E2ePrintTest, ABillAndOneTicketPerKitchenDishThenAddedDishesThenADeadKitc
                               .arg(CloudHead(state, billNo)["printdate"].toString().isEmpty() ? "-" : "dated")};
         for (const QJsonValue id : order["dishIds"].toArray()) {
             const QJsonObject dish = CloudRow(state, "dishes", id.toInteger());
-            marks << QString("%1 %2/%3").arg(dish["foodno"].toInt()).arg(dish["printed"].toInt()).arg(dish["owed"].toInt());
+            marks << QString("%1 %2/%3")
+                         .arg(dish["foodno"].toInt())
+                         .arg(dish["printed"].toInt())
+                         .arg(dish["owed"].toInt());
         }
         return marks;
     };
@@ -140,7 +141,7 @@ TEST_F(E2ePrintTest, ABillAndOneTicketPerKitchenDishThenAddedDishesThenADeadKitc
     const TPrintedJob &addedBill = billsOfA01[1];
     EXPECT_EQ(addedBill.lines.value(0), "青禾川菜馆【加菜】") << addedBill.text().toStdString();
     EXPECT_TRUE(addedBill.lines.contains(QString(36, '-'))) << "not the 80 mm layout\n"
-                                                             << addedBill.text().toStdString();
+                                                            << addedBill.text().toStdString();
     for (const char *text : {"台号：A01", "鱼香肉丝/份", "可口可乐/罐", "￥33.00"})
         EXPECT_TRUE(addedBill.has(text)) << text << "\n" << addedBill.text().toStdString();
     for (const char *text : {"青岛啤酒", "宫保鸡丁", "酸辣汤", "拍黄瓜"})
@@ -150,10 +151,10 @@ TEST_F(E2ePrintTest, ABillAndOneTicketPerKitchenDishThenAddedDishesThenADeadKitc
     const TPrintedJob &fallback = orderPrinterJobs.last();
     for (const char *text : {"台号：A02", "菜名：凉拌木耳/例", "预约：厨房打印机02 设置错误"})
         EXPECT_TRUE(fallback.has(text)) << text << "\n" << fallback.text().toStdString();
-    EXPECT_EQ(station.value("select printed || '/' || ltag || '/' || printerror from t_orderBody where SID=:sid",
-                            deadDish)
-                  .toString(),
-              "1/0/3");
+    EXPECT_EQ(
+        station.value("select printed || '/' || ltag || '/' || printerror from t_orderBody where SID=:sid", deadDish)
+            .toString(),
+        "1/0/3");
 
     const auto hotAfter = printers.waitForJobs(Kitchen1, 3);
     ASSERT_EQ(hotAfter.size(), 3);

@@ -58,8 +58,8 @@ TEST(E2eRunModeTest, TheViewModesStoreOrdersAndPrintNothing) {
             EXPECT_EQ(run->printers.jobCount(printer), 0) << run->printers.output().toStdString();
         EXPECT_EQ(run->station.value("select printed || '/' || ltag || '/' || status from t_orderHead").toString(),
                   "0/0/0");
-        EXPECT_EQ(run->station.value("select count(*) from t_orderBody where printed=0 and ltag=0 and status=0").toInt(),
-                  3);
+        EXPECT_EQ(
+            run->station.value("select count(*) from t_orderBody where printed=0 and ltag=0 and status=0").toInt(), 3);
         EXPECT_TRUE(run->station.terminateDesk()) << "the desk did not end on SIGTERM";
     }
 }

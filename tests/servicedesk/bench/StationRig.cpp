@@ -34,9 +34,8 @@ QString TStationRig::start() {
 }
 
 QString TStationRig::placeOrder(const QString &table, QString *why) {
-    const QJsonObject order =
-        cloud_.placeOrder(table, {Dish(1007), Dish(1024, 1, QStringLiteral("少辣")), Dish(1033, 2)},
-                          QStringLiteral("叫上"));
+    const QJsonObject order = cloud_.placeOrder(
+        table, {Dish(1007), Dish(1024, 1, QStringLiteral("少辣")), Dish(1033, 2)}, QStringLiteral("叫上"));
     const QString billNo = order.value(QLatin1String("billno")).toString();
     if (billNo.isEmpty())
         *why = QStringLiteral("the cloud refused it:\n") + cloud_.log().right(500);

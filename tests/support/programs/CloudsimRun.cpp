@@ -39,8 +39,8 @@ QJsonObject TCloudsimRun::admin(const QString &path, const QJsonObject &body, bo
     net.setProxy(QNetworkProxy::NoProxy);
     QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(path)));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    std::unique_ptr<QNetworkReply> reply(
-        post ? net.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact)) : net.get(request));
+    std::unique_ptr<QNetworkReply> reply(post ? net.post(request, QJsonDocument(body).toJson(QJsonDocument::Compact))
+                                              : net.get(request));
     WaitUntil([&] { return reply->isFinished(); }, std::chrono::seconds(20));
     const QJsonObject answer = QJsonDocument::fromJson(reply->readAll()).object();
     if (answer.value(QStringLiteral("success")).toString() != QLatin1String("1"))

@@ -33,7 +33,8 @@ TPrinterBank::TPrinterBank(const QStringList &papers) : papers_(int(papers.size(
     auto listening = QRegularExpression(QStringLiteral(R"(listening 127\.0\.0\.1:(\d+) )")).globalMatch(output());
     for (int i = 0; listening.hasNext(); ++i)
         ports_[i] = listening.next().captured(1).toInt();
-    controlPort_ = QRegularExpression(QStringLiteral(R"(control 127\.0\.0\.1:(\d+))")).match(output()).captured(1).toInt();
+    controlPort_ =
+        QRegularExpression(QStringLiteral(R"(control 127\.0\.0\.1:(\d+))")).match(output()).captured(1).toInt();
 }
 
 bool TPrinterBank::setMode(int printer, const QString &mode) {
