@@ -166,8 +166,14 @@ TEST_F(E2eFaultTest, EveryOrderComesOutOnceWhateverTheCloudAndThePrintersDo) {
                 CountJobs(orderPrinter, [&](const TPrintedJob &job) { return IsTicketFor(job, order, kHotTicket); }),
             1);
         EXPECT_GE(CountJobs(cold, [&](const TPrintedJob &job) { return IsTicketFor(job, order, kColdTicket); }), 1);
-        EXPECT_EQ(station.value("select printed from t_orderHead where billno=:b", {{"b", order.billNo}}).toInt(), 1);
-        EXPECT_EQ(station.value("select count(*) from t_orderBody where billno=:b and printed=1", {{"b", order.billNo}})
+        // The head's mark of the desk (a head sent again after its print asks for added dishes with printed 2).
+        EXPECT_EQ(station.value("select ltag from t_orderHead where billno=:b", {{"b", order.billNo}}).toInt(), 1);
+        // Marked printed: ltag for a ticket of its own printer, printed for one that came out of the order printer.
+        // A dish that the cloud sends again (its confirmation lost) takes the cloud's printed value, which lags
+        // while the print report is on its way or lost; ltag keeps it from a second ticket.
+        EXPECT_EQ(station
+                      .value("select count(*) from t_orderBody where billno=:b and (ltag=1 or printed=1)",
+                             {{"b", order.billNo}})
                       .toInt(),
                   2);
     }
