@@ -40,15 +40,7 @@ QString DishName(const TDetailLine &line, const TDishColumns &columns) {
     if (!line.hobby.isEmpty())
         name += QLatin1Char('(') + line.hobby + QLatin1Char(')') +
                 (columns.unitAfterHobby ? QLatin1Char('/') + line.unit : QString());
-    if (!columns.markers)
-        return name;
-    if (line.status == -1)
-        return name + QStringLiteral("【取消】");
-    if (line.price.isZero())
-        name += QStringLiteral("【赠送】");
-    if (line.price.roundedToCents() < line.costprice.roundedToCents())
-        name += QStringLiteral("【优惠】");
-    return name;
+    return columns.markers ? WithMarkers(name, line) : name;
 }
 
 QString DishNumbers(const TDetailLine &line, const TDishColumns &columns) {

@@ -15,13 +15,7 @@ QString DishName(const TDetailLine &line) {
     QString name = line.foodname;
     if (!line.hobby.isEmpty())
         name += QLatin1Char('(') + line.hobby + QLatin1Char(')');
-    if (line.status == -1)
-        return name + QStringLiteral("【取消】");
-    if (line.price.isZero())
-        name += QStringLiteral("【赠送】");
-    if (line.price.roundedToCents() < line.costprice.roundedToCents())
-        name += QStringLiteral("【优惠】");
-    return name;
+    return WithMarkers(name, line);
 }
 
 } // namespace

@@ -81,14 +81,14 @@ std::unique_ptr<TRestJsonBean> TSysOrderThread::Fetch(const QString &request) {
     }
 }
 
-QStringList TSysOrderThread::StoreRows(TRestJsonBean &bean, const std::function<void(TRestJsonBean &, int)> &storeRow) {
+QStringList TSysOrderThread::StoreRows(TRestJsonBean &bean, TStoreRow storeRow) {
     QStringList ids;
     RunInTransaction(Db(), [&] {
         for (int row = 0; row < bean.count(); ++row) {
             if (isInterruptionRequested())
                 throw TStopRequested();
             try {
-                storeRow(bean, row);
+                (this->*storeRow)(bean, row);
                 ids.append(bean.dataValue(row, QStringLiteral("id")));
             } catch (const TStopRequested &) {
                 throw;
@@ -114,43 +114,37 @@ void TSysOrderThread::SetSynTag(const QString &code, const QStringList &ids) {
     } while (from < ids.size());
 }
 
-void TSysOrderThread::SynOrderBody() {
-    auto bean =
-        Fetch(QStringLiteral("getorderbody&uid=") + FAdmin + QStringLiteral("&maxid=") + QString::number(FMaxBodyID));
+void TSysOrderThread::SyncRows(const QString &request, const QString &code, TStoreRow storeRow) {
+    auto bean = Fetch(request);
     if (!bean)
         return;
     try {
-        const QStringList ids = StoreRows(*bean, [this](TRestJsonBean &b, int row) { StoreBody(b, row); });
-        SetSynTag(QStringLiteral("B"), ids);
+        SetSynTag(code, StoreRows(*bean, storeRow));
     } catch (const TDbError &e) {
         WriteLog(e.message(), true);
     }
+}
+
+void TSysOrderThread::SynOrderBody() {
+    SyncRows(QStringLiteral("getorderbody&uid=") + FAdmin + QStringLiteral("&maxid=") + QString::number(FMaxBodyID),
+             QStringLiteral("B"), &TSysOrderThread::StoreBody);
 }
 
 void TSysOrderThread::SynOrderHead() {
-    auto bean = Fetch(QStringLiteral("getorders&uid=") + FAdmin);
-    if (!bean)
-        return;
-    try {
-        const QStringList ids = StoreRows(*bean, [this](TRestJsonBean &b, int row) { StoreHead(b, row); });
-        SetSynTag(QStringLiteral("H"), ids);
-    } catch (const TDbError &e) {
-        WriteLog(e.message(), true);
-    }
+    SyncRows(QStringLiteral("getorders&uid=") + FAdmin, QStringLiteral("H"), &TSysOrderThread::StoreHead);
 }
 
 void TSysOrderThread::SynPayLog() {
+    QString maxId;
     try {
         QSqlQuery max = RunSql(Db(), QStringLiteral("select max(sid) as msid from t_PayLog"));
-        const QString maxId = max.next() && !max.value(0).isNull() ? max.value(0).toString() : QStringLiteral("0");
-        auto bean = Fetch(QStringLiteral("synpaylog&uid=") + FAdmin + QStringLiteral("&maxid=") + maxId);
-        if (!bean)
-            return;
-        const QStringList ids = StoreRows(*bean, [this](TRestJsonBean &b, int row) { StorePayment(b, row); });
-        SetSynTag(QStringLiteral("L"), ids);
+        maxId = max.next() && !max.value(0).isNull() ? max.value(0).toString() : QStringLiteral("0");
     } catch (const TDbError &e) {
         WriteLog(e.message(), true);
+        return;
     }
+    SyncRows(QStringLiteral("synpaylog&uid=") + FAdmin + QStringLiteral("&maxid=") + maxId, QStringLiteral("L"),
+             &TSysOrderThread::StorePayment);
 }
 
 namespace {

@@ -51,8 +51,12 @@ protected:
 private:
     // Sends a fetch; the answer's envelope when it is a successful one, nullptr otherwise.
     std::unique_ptr<TRestJsonBean> Fetch(const QString &request);
+    using TStoreRow = void (TSysOrderThread::*)(TRestJsonBean &, int);
+    // One step: fetches the answer, stores its rows and confirms the stored ones under the kind code; a database
+    // error of the whole step is logged and the cycle goes on.
+    void SyncRows(const QString &request, const QString &code, TStoreRow storeRow);
     // Stores every row through storeRow inside one durable transaction; returns the ids of the stored rows.
-    QStringList StoreRows(TRestJsonBean &bean, const std::function<void(TRestJsonBean &, int)> &storeRow);
+    QStringList StoreRows(TRestJsonBean &bean, TStoreRow storeRow);
     void SetSynTag(const QString &code, const QStringList &ids);
     void StoreHead(TRestJsonBean &bean, int row);
     void StoreBody(TRestJsonBean &bean, int row);
