@@ -1,0 +1,61 @@
+#pragma once
+
+#include "TCurrency.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// The order that a board entry or a list row stands for, as the order dialogs take it.
+struct TOrderRef {
+    QString billNo;
+    QString tableNum;
+    QString billDate;
+    TCurrency amount;
+    TCurrency paid;
+    int status = -1;
+    QString print;        // bill printer of the room (board)
+    QString operatorName; // who took the order (board, cloud modes)
+    qint64 id = 0;        // t_orderHead.id of a list row; 0 for the board
+};
+
+// What the cashier desk's main window asks of the rest of the program. The program fills in what it has; an
+// action whose part is missing tells the staff plainly that it is not available in this build.
+struct TDeskServices {
+    // Login dialog (re-login); true when it ended with OK.
+    std::function<bool(QWidget *parent)> login;
+    // Password re-entry before reports and settings; true on OK.
+    std::function<bool(QWidget *parent)> confirmPassword;
+    // The exit sequence after "是否退出系统？" was answered Yes and the timers are off.
+    std::function<void()> exitSequence;
+    // Automatic release of paid tables (the clean tick).
+    std::function<void()> cleanPaidTables;
+
+    // The print service desk: is it running, start it.
+    std::function<bool()> serviceDeskRunning;
+    std::function<void()> startServiceDesk;
+
+    // Started each time the window shows.
+    std::function<void()> startPrinterMonitor;
+    // manual: asked for from the About box.
+    std::function<void(bool manual)> startUpgradeCheck;
+    // The upgrade offer (modeless): version and installer file.
+    std::function<void(QWidget *parent, const QString &version, const QString &installer)> offerUpgrade;
+
+    // Dialogs of the board and the order lists.
+    std::function<void(QWidget *parent, const TOrderRef &order)> takeOrder;     // 点菜 / 加菜
+    std::function<void(QWidget *parent, const TOrderRef &order)> bookTable;     // 预约
+    std::function<void(QWidget *parent, const TOrderRef &order)> cancelBooking; // 预约 of a booked entry
+    std::function<void(QWidget *parent, const TOrderRef &order)> checkout;      // 收银
+    std::function<void(QWidget *parent, const TOrderRef &order)> editOrder;     // 修改订单
+    std::function<void(QWidget *parent, const TOrderRef &order)> showOrder;     // 查看订单
+    // Prints the bill; true when the dialog ended with OK (printed).
+    std::function<bool(QWidget *parent, const TOrderRef &order)> printBill;
+
+    // Dialogs of the toolbar.
+    std::function<void(QWidget *parent)> members;
+    std::function<void(QWidget *parent)> reports;
+    std::function<void(QWidget *parent)> settings;
+};

@@ -1,0 +1,46 @@
+// DUKAPO, the cashier desk: the touch-screen till of the shop. One copy per station; it logs in, shows the board of
+// rooms and tables and today's orders, and keeps the print service desk running.
+#include "DeskWiring.h"
+#include "Prompts.h"
+#include "QtPrompts.h"
+#include "SingleInstance.h"
+#include "StationAssets.h"
+#include "dmPub.h"
+#include "uHTTPS.h"
+#include "uMain.h"
+#include "utFunctions.h"
+
+#include <QApplication>
+
+#include <unistd.h>
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    TSingleInstance instance(QStringLiteral("DUKAPOSOFTWARE"));
+    if (!instance.acquired())
+        return 0; // another copy serves this station
+    QApplication::setApplicationName(QStringLiteral("DUKAPO"));
+    QApplication::setApplicationDisplayName(QStringLiteral("青禾收银打印台"));
+
+    TQtPrompts prompts;
+    SetPrompts(&prompts);
+    InstallStationAssets();
+
+    int exitCode = 0;
+    {
+        TDmConn dataModule;
+        if (dataModule.Start() != TDmStartResult::Ready)
+            return 1;
+        const TDeskServices services = CashierDeskServices();
+        TfrmMain window(services, HttpGet);
+        if (services.login && services.login(nullptr)) {
+            window.showMaximized();
+            exitCode = app.exec();
+        } else if (!services.login) {
+            ShowMsgBox(QStringLiteral("登录功能暂未提供，程序将退出。"), QStringLiteral("青禾收银打印台"), MsgBox::OK);
+        }
+    }
+    SetPrompts(nullptr);
+    // A refresh request that still waits on the cloud is not waited for.
+    ::_exit(exitCode);
+}
