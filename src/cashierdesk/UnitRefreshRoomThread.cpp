@@ -11,6 +11,7 @@ const QString kFailureText = QStringLiteral("获取台桌状态出错..");
 
 void TRoomStatusSlot::put(const QString &answer) {
     QMutexLocker lock(&mutex_);
+    ++delivered_;
     answer_ = answer;
     if (answer.isEmpty()) {
         ++failureCount_;
@@ -23,6 +24,11 @@ void TRoomStatusSlot::put(const QString &answer) {
 TRoomStatusSlot::TTaken TRoomStatusSlot::take() {
     QMutexLocker lock(&mutex_);
     return {std::exchange(answer_, QString()), std::exchange(statusText_, QString()), failureCount_};
+}
+
+qint64 TRoomStatusSlot::delivered() const {
+    QMutexLocker lock(&mutex_);
+    return delivered_;
 }
 
 int TRoomStatusSlot::failureCount() const {

@@ -23,6 +23,8 @@ public:
     // The tick's share: answer and status text are taken (the slot is empty afterwards), the count is read.
     TTaken take();
     int failureCount() const;
+    // Requests finished so far (answers put, good or not).
+    qint64 delivered() const;
 
     // From this count of failures in a row on, the status bar shows the network as faulty.
     static constexpr int FaultyFrom = 6;
@@ -32,6 +34,7 @@ private:
     QString answer_;
     QString statusText_;
     int failureCount_ = 0;
+    qint64 delivered_ = 0;
 };
 
 // The room refresh worker: one long-lived thread that fetches the room states when the board asks, so that the
