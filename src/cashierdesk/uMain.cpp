@@ -141,9 +141,10 @@ TfrmMain::TfrmMain(TDeskServices services, std::function<QString(const QString &
     refreshThread_ = new TRefreshRoomThread(slot_, std::move(fetch));
     refreshThread_->start();
 
+    auto showTime = [this] { clockPane->setText(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm"))); };
+    showTime();
     clockTimer_.setInterval(1000);
-    connect(&clockTimer_, &QTimer::timeout, this,
-            [this] { clockPane->setText(Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))); });
+    connect(&clockTimer_, &QTimer::timeout, this, showTime);
     clockTimer_.start();
 }
 

@@ -78,6 +78,11 @@ void TRoomTileDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         }
     }
 
+    // The caption sits on a light band so that it reads on every panel colour.
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(QColor(255, 255, 255, 190));
+    painter->drawRoundedRect(captionRect.adjusted(-2, 0, 2, 1), 4, 4);
+    painter->setPen(kNameColour);
     painter->setFont(captionFont);
     painter->drawText(captionRect, Qt::AlignHCenter | Qt::AlignVCenter,
                       captionMetrics.elidedText(index.data(TRoomBoardModel::TileCaptionRole).toString(), Qt::ElideRight,

@@ -1,0 +1,25 @@
+#include "DeskRig.h"
+
+#include "StationAssets.h"
+#include "uHTTPS.h"
+#include "utSystemConst.h"
+
+TDeskRig::TDeskRig(const QString &loginUrl, const QString &syncUrl, int cloudTimeoutMs) {
+    station_.setIni(QStringLiteral("cloud/login_url"), loginUrl);
+    station_.setIni(QStringLiteral("cloud/sync_url"), syncUrl);
+    station_.setIni(QStringLiteral("cloud/timeout_ms"), cloudTimeoutMs);
+    dm_.Start();
+    InstallStationAssets();
+    SysInfo.UserCode = QStringLiteral("8001");
+    SysInfo.admin = QStringLiteral("8001");
+    SysInfo.UserName = QStringLiteral("王店长");
+    SysInfo.LoginModel = lmCloudService;
+    MakeCloudUrls();
+}
+
+TDeskServices TDeskRig::services() const {
+    TDeskServices services;
+    services.serviceDeskRunning = [] { return true; };
+    services.startServiceDesk = [] {};
+    return services;
+}

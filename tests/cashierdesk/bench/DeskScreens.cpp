@@ -1,0 +1,72 @@
+// Pictures of the cashier desk's main window with the demo shop, for a look:
+//     cashierdesk_screens OUTDIR
+// writes OUTDIR/main-1366x768.png and OUTDIR/main-1920x1080.png (and the order list page).
+#include "CloudsimRun.h"
+#include "DeskRig.h"
+#include "RoomBoardModel.h"
+#include "uHTTPS.h"
+#include "uMain.h"
+#include "utFunctions.h"
+#include "utSystemConst.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTabWidget>
+
+#include <cstdio>
+
+namespace {
+
+QString Cloud(const QString &action) {
+    return HttpGet(SysInfo.Url.get() + action);
+}
+
+void Save(QWidget &window, const QString &file) {
+    QApplication::processEvents();
+    if (!window.grab().save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    else
+        std::printf("%s\n", qPrintable(file));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: cashierdesk_screens OUTDIR\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+    TCloudsimRun cloud;
+    if (!cloud.start())
+        return 1;
+    TDeskRig rig(cloud.loginUrl(), cloud.syncUrl());
+
+    // A dinner under way: new orders, printed ones, a paid one and a booking.
+    QStringList bills;
+    for (const QString &table : {"A01", "A02", "A03", "A05", "B02", "V01"})
+        bills.append(cloud.placeOrder(table, {Dish(1001, 2), Dish(1011, 1)}).value("billno").toString());
+    for (int i : {1, 2, 4})
+        Cloud(QStringLiteral("setprinttag&sid=%1&printed=1&type=head").arg(bills[i]));
+    Cloud(QStringLiteral("setpaid&uid=8001&sid=%1&paid=200&nno=&paytype=casher&admin=8001").arg(bills[2]));
+    Cloud(QStringLiteral("setbookorder&admin=8001&uid=8001&tab=A10&phone=13800000000&entry=") +
+          UrlEncodeValue(QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss")));
+
+    TfrmMain window(rig.services(), HttpGet);
+    for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
+        window.resize(size);
+        window.show();
+        WaitUntil([&] {
+            window.TimerRefreshTimer();
+            return window.board().rowCount() > 0;
+        });
+        window.TimerRefreshTimer();
+        Save(window, QStringLiteral("%1/main-%2x%3.png").arg(out).arg(size.width()).arg(size.height()));
+    }
+    window.pages()->setCurrentIndex(TfrmMain::pgNew);
+    Save(window, out + QStringLiteral("/orders-1920x1080.png"));
+    return 0;
+}
