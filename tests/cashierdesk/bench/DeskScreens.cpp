@@ -1,6 +1,8 @@
 // Pictures of the cashier desk's main window with the demo shop, for a look:
-//     cashierdesk_screens OUTDIR
-// writes OUTDIR/main-1366x768.png and OUTDIR/main-1920x1080.png (and the order list page).
+//     cashierdesk_screens OUTDIR [SECONDS]
+// writes OUTDIR/main-1366x768.png and OUTDIR/main-1920x1080.png (and the order list page), then keeps the window
+// on the board page for SECONDS (default 0), for a look through the accessibility interface. Offscreen unless
+// QT_QPA_PLATFORM says otherwise.
 #include "CloudsimRun.h"
 #include "DeskRig.h"
 #include "RoomBoardModel.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -32,12 +35,14 @@ void Save(QWidget &window, const QString &file) {
 } // namespace
 
 int main(int argc, char **argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: cashierdesk_screens OUTDIR\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: cashierdesk_screens OUTDIR [SECONDS]\n");
         return 2;
     }
+    const int staySeconds = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0;
     const QString out = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(out);
     TCloudsimRun cloud;
@@ -68,5 +73,12 @@ int main(int argc, char **argv) {
     }
     window.pages()->setCurrentIndex(TfrmMain::pgNew);
     Save(window, out + QStringLiteral("/orders-1920x1080.png"));
+    if (staySeconds > 0) {
+        window.pages()->setCurrentIndex(TfrmMain::pgBoard);
+        std::printf("showing\n");
+        std::fflush(stdout);
+        QTimer::singleShot(staySeconds * 1000, &app, &QApplication::quit);
+        app.exec();
+    }
     return 0;
 }
