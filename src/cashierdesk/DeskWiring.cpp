@@ -1,10 +1,32 @@
 #include "DeskWiring.h"
 
+#include "CleanTick.h"
+#include "ExitSequence.h"
+#include "OffScreen.h"
 #include "ServiceDeskWatch.h"
+#include "frm_DlgPassowrd.h"
+#include "frm_SysLogin.h"
+#include "utSystemConst.h"
+
+#include <QApplication>
 
 TDeskServices CashierDeskServices() {
     TDeskServices services;
     services.serviceDeskRunning = ServiceDeskRunning;
     services.startServiceDesk = [] { StartServiceDesk(); };
+    services.login = ShowSysLogin;
+    services.confirmPassword = CheckLoginPassword;
+    services.exitSequence = [] { RunExitSequence(QApplication::activeWindow(), TExitServices::Station()); };
+    services.cleanPaidTables = [] {
+        const int mode = SysInfo.LoginModel;
+        const int minutes = SysInfo.CleanMins;
+        RunOffScreen<bool>(
+            qApp,
+            [mode, minutes] {
+                CleanPaidTables(mode, minutes);
+                return true;
+            },
+            [](bool) {});
+    };
     return services;
 }

@@ -2,7 +2,9 @@
 // stores what the service desk needs: the login row of t_system (account, shop, signed prefix, run mode, log
 // switch, installation id) and the shop's printers in t_Printer.
 //
-//     DUKAPO_HOME=<station> station_login --account 8001 --password 8888 [--mode 0]
+//     DUKAPO_HOME=<station> station_login --account 8001 --password 8888 [--mode 0] [--remember]
+//
+// --remember saves the password for the cashier desk's login dialog, which then opens filled in.
 #include "ScriptedPrompts.h"
 #include "dmPub.h"
 #include "uHTTPS.h"
@@ -57,6 +59,7 @@ int main(int argc, char *argv[]) {
     parser.addOption({QStringLiteral("password"), QStringLiteral("Password."), QStringLiteral("password")});
     parser.addOption(
         {QStringLiteral("mode"), QStringLiteral("Run mode 0-3."), QStringLiteral("mode"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("remember"), QStringLiteral("Save the password for the login dialog.")});
     parser.process(app);
     const QString account = parser.value(QStringLiteral("account"));
     const QString password = parser.value(QStringLiteral("password"));
@@ -89,7 +92,7 @@ int main(int argc, char *argv[]) {
         if (SysInfo.UUID.isEmpty())
             SysInfo.UUID = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         MakeCloudUrls();
-        DmConn().WriteLoginRow(password, false, false);
+        DmConn().WriteLoginRow(password, parser.isSet(QStringLiteral("remember")), false);
         const QString printers = StorePrinters();
         if (!printers.isEmpty())
             return Fail(printers);
