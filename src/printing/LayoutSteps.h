@@ -5,14 +5,21 @@
 
 #include <QString>
 
-// The steps the receipt layouts are written in: one text at a place, so many line feeds.
-inline void PrintText(const QString &text, int x, int widthScale, int heightScale, int fontType, int style) {
-    POS_S_TextOut(ToPrinterBytes(text), x, widthScale, heightScale, fontType, style);
+// The steps the receipt layouts are written in: one text at a place, so many line feeds, on the job's port.
+inline void PrintText(TPosPort &port, const QString &text, int x, int widthScale, int heightScale, int fontType,
+                      int style) {
+    port.POS_S_TextOut(ToPrinterBytes(text), x, widthScale, heightScale, fontType, style);
 }
 
-inline void Feed(int lines) {
+inline void Feed(TPosPort &port, int lines) {
     for (int i = 0; i < lines; ++i)
-        POS_FeedLine();
+        port.POS_FeedLine();
+}
+
+// Cut, then close: the printer has the whole receipt only when both went through.
+inline bool CutAndClose(TPosPort &port) {
+    const bool cut = port.POS_CutPaper(0, 0) == POS_SUCCESS;
+    return port.POS_Close() == POS_SUCCESS && cut;
 }
 
 // Receipt styles.

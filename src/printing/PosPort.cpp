@@ -3,41 +3,12 @@
 #include "EscPosWriter.h"
 #include "PrinterTransport.h"
 
-#include <memory>
+#include <atomic>
+#include <optional>
 
 namespace {
 
-struct TCurrentPort {
-    std::unique_ptr<IPrinterTransport> transport;
-    TEscPosWriter writer;
-    // A port that was opened and closed without a command (a check, a spooler layout) sends nothing at all.
-    bool used = false;
-    bool failed = false;
-};
-
-std::unique_ptr<TCurrentPort> current;
-int lastHandle = 0;
-qint64 bytesSent = 0;
-
-// The current port, marked as used by a command; nothing when no port is open.
-TCurrentPort *Used() {
-    if (current)
-        current->used = true;
-    return current.get();
-}
-
-// Hands the bytes built so far to the printer; once a send failed the job stays failed.
-bool SendPending() {
-    const QByteArray bytes = current->writer.takePending();
-    if (current->failed)
-        return false;
-    if (bytes.isEmpty() || !current->used)
-        return true;
-    current->failed = !current->transport->write(bytes);
-    if (!current->failed)
-        bytesSent += bytes.size();
-    return !current->failed;
-}
+std::atomic<int> lastHandle{0};
 
 std::optional<TPortKind> PortKindOf(int number) {
     switch (number) {
@@ -52,9 +23,48 @@ std::optional<TPortKind> PortKindOf(int number) {
     }
 }
 
+// Handles count 1..0x7FFF and start again, whichever port asks.
+int NextHandle() {
+    int handle = lastHandle.load();
+    while (!lastHandle.compare_exchange_weak(handle, handle % 0x7FFF + 1)) {
+    }
+    return handle % 0x7FFF + 1;
+}
+
 } // namespace
 
-int POS_Open(const QString &portName, int, int, int, int, int portKind) {
+struct TPosPort::TOpenPort {
+    std::unique_ptr<IPrinterTransport> transport;
+    TEscPosWriter writer;
+    // A port that was opened and closed without a command (a check, a spooler layout) sends nothing at all.
+    bool used = false;
+    bool failed = false;
+};
+
+TPosPort::TPosPort() = default;
+
+TPosPort::~TPosPort() {
+    POS_Close();
+}
+
+TPosPort::TOpenPort *TPosPort::Used() {
+    if (open_)
+        open_->used = true;
+    return open_.get();
+}
+
+// Hands the bytes built so far to the printer; once a send failed the job stays failed.
+bool TPosPort::SendPending() {
+    const QByteArray bytes = open_->writer.takePending();
+    if (open_->failed)
+        return false;
+    if (bytes.isEmpty() || !open_->used)
+        return true;
+    open_->failed = !open_->transport->write(bytes);
+    return !open_->failed;
+}
+
+int TPosPort::POS_Open(const QString &portName, int, int, int, int, int portKind) {
     POS_Close();
     const auto kind = PortKindOf(portKind);
     if (!kind)
@@ -62,28 +72,27 @@ int POS_Open(const QString &portName, int, int, int, int, int portKind) {
     auto transport = TransportOpener()(TPortRequest{*kind, portName});
     if (!transport)
         return POS_INVALID_HANDLE;
-    current = std::make_unique<TCurrentPort>();
-    current->transport = std::move(transport);
-    current->writer.initialize();
-    lastHandle = lastHandle % 0x7FFF + 1;
-    return lastHandle;
+    open_ = std::make_unique<TOpenPort>();
+    open_->transport = std::move(transport);
+    open_->writer.initialize();
+    return NextHandle();
 }
 
-int POS_Close() {
-    if (!current)
+int TPosPort::POS_Close() {
+    if (!open_)
         return POS_ERROR_INVALID_HANDLE;
-    const bool delivered = SendPending() && current->transport->finish();
-    current.reset();
+    const bool delivered = SendPending() && open_->transport->finish();
+    open_.reset();
     return delivered ? POS_SUCCESS : POS_FAIL;
 }
 
-int POS_SetMotionUnit(int horizontal, int vertical) {
+int TPosPort::POS_SetMotionUnit(int horizontal, int vertical) {
     if (!Used())
         return POS_ERROR_INVALID_HANDLE;
-    current->writer.setMotionUnit(horizontal, vertical);
+    open_->writer.setMotionUnit(horizontal, vertical);
     if (!SendPending())
         return POS_FAIL;
-    switch (current->transport->state()) {
+    switch (open_->transport->state()) {
     case TPrinterState::Ready:
     case TPrinterState::NoAnswer:
         return POS_SUCCESS;
@@ -92,55 +101,51 @@ int POS_SetMotionUnit(int horizontal, int vertical) {
     case TPrinterState::PaperOut:
         return POS_ERROR_PAPER_OUT;
     case TPrinterState::Lost:
-        current->failed = true;
+        open_->failed = true;
         return POS_FAIL;
     }
     return POS_FAIL;
 }
 
-int POS_SetMode(int mode) {
+int TPosPort::POS_SetMode(int mode) {
     if (!Used())
         return POS_ERROR_INVALID_HANDLE;
     if (mode == 0)
-        current->writer.setStandardMode();
+        open_->writer.setStandardMode();
     return POS_SUCCESS;
 }
 
-int POS_SetLineSpacing(int spacing) {
+int TPosPort::POS_SetLineSpacing(int spacing) {
     if (!Used())
         return POS_ERROR_INVALID_HANDLE;
-    current->writer.setLineSpacing(spacing);
+    open_->writer.setLineSpacing(spacing);
     return POS_SUCCESS;
 }
 
-int POS_SetRightSpacing(int spacing) {
+int TPosPort::POS_SetRightSpacing(int spacing) {
     if (!Used())
         return POS_ERROR_INVALID_HANDLE;
-    current->writer.setRightSpacing(spacing);
+    open_->writer.setRightSpacing(spacing);
     return POS_SUCCESS;
 }
 
-int POS_S_TextOut(const QByteArray &gbkText, int x, int widthScale, int heightScale, int, int style) {
+int TPosPort::POS_S_TextOut(const QByteArray &gbkText, int x, int widthScale, int heightScale, int, int style) {
     if (!Used())
         return POS_ERROR_INVALID_HANDLE;
-    current->writer.textOut(gbkText, x, widthScale, heightScale, (style & 8) != 0);
+    open_->writer.textOut(gbkText, x, widthScale, heightScale, (style & 8) != 0);
     return POS_SUCCESS;
 }
 
-int POS_FeedLine() {
+int TPosPort::POS_FeedLine() {
     if (!Used())
         return POS_ERROR_INVALID_HANDLE;
-    current->writer.feedLine();
+    open_->writer.feedLine();
     return POS_SUCCESS;
 }
 
-int POS_CutPaper(int, int) {
+int TPosPort::POS_CutPaper(int, int) {
     if (!Used())
         return POS_ERROR_INVALID_HANDLE;
-    current->writer.cutPaper();
+    open_->writer.cutPaper();
     return SendPending() ? POS_SUCCESS : POS_FAIL;
-}
-
-qint64 POS_BytesSent() {
-    return bytesSent;
 }

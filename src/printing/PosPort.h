@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <QString>
 
-// The receipt printer port library: one current port per program, ESC/POS bytes, the calls and results that the
-// print job relies on. Printing runs on the main thread; these functions are not meant for two threads at once.
+#include <memory>
+
+// The receipt printer port library: the calls and results that the print job relies on, ESC/POS bytes.
+// Each print job owns one TPosPort, and every call acts on that port only: two jobs at once (on two threads, or
+// one started while a notice of the other is on screen) never touch each other's connection. One port is used by
+// one thread at a time.
 //
 // The bytes of a job are collected and sent at three points, each with a time-out:
 //   POS_SetMotionUnit  sends what was built so far and asks the printer for its status;
@@ -19,26 +23,40 @@ constexpr int POS_ERROR_OFFLINE = 1004;        // the printer reports itself off
 constexpr int POS_ERROR_PAPER_OUT = 1005;      // the printer reports no paper
 constexpr int POS_INVALID_HANDLE = -1;
 
-// Opens a port and makes it the current one (a port still open is closed first). The fifth number names the kind:
-// 1 serial (name COM1..COM10, 9600 baud 8N1), 18 parallel (LPT1, LPT2), 19 USB ("BYUSB-1"), 20 spooler printer
-// (its installed name), 21 network (IP[:port]). On success sends ESC @ and FS & and returns a handle above 0;
-// POS_INVALID_HANDLE when the port cannot be opened.
-int POS_Open(const QString &portName, int baudOrZero, int dataBits, int parity, int stopBits, int portKind);
-// Closes the current port: sends what is left, then confirms the job. POS_SUCCESS when the printer received
-// everything; POS_ERROR_INVALID_HANDLE when no port was open.
-int POS_Close();
-// GS P; sends the job so far and asks for the printer's status. POS_SUCCESS only when the bytes were taken and
-// the printer does not report itself off line or out of paper (one that does not answer counts as ready).
-int POS_SetMotionUnit(int horizontal, int vertical);
-int POS_SetMode(int mode);
-int POS_SetLineSpacing(int spacing);
-int POS_SetRightSpacing(int spacing);
-// Prints GBK text on the current line from x (motion units); width and height scale 1..8 (others are clamped);
-// font 0 and 3 are both font A; style bit 8 is bold. Control bytes in the text are never sent.
-int POS_S_TextOut(const QByteArray &gbkText, int x, int widthScale, int heightScale, int fontType, int style);
-int POS_FeedLine();
-// Cuts the paper and sends the page; POS_SUCCESS when the printer took it.
-int POS_CutPaper(int mode, int lines);
+class TPosPort {
+public:
+    TPosPort();
+    // Closes the port when it is still open.
+    ~TPosPort();
+    TPosPort(const TPosPort &) = delete;
+    TPosPort &operator=(const TPosPort &) = delete;
 
-// Bytes handed to printers since the program started (for the figures of the benchmark and the log).
-qint64 POS_BytesSent();
+    // Opens the port (one still open is closed first). The fifth number names the kind: 1 serial (name
+    // COM1..COM10, 9600 baud 8N1), 18 parallel (LPT1, LPT2), 19 USB ("BYUSB-1"), 20 spooler printer (its installed
+    // name), 21 network (IP[:port]). On success sends ESC @ and FS & and returns a handle above 0;
+    // POS_INVALID_HANDLE when the port cannot be opened.
+    int POS_Open(const QString &portName, int baudOrZero, int dataBits, int parity, int stopBits, int portKind);
+    // Closes the port: sends what is left, then confirms the job. POS_SUCCESS when the printer received
+    // everything; POS_ERROR_INVALID_HANDLE when no port was open.
+    int POS_Close();
+    // GS P; sends the job so far and asks for the printer's status. POS_SUCCESS only when the bytes were taken and
+    // the printer does not report itself off line or out of paper (one that does not answer counts as ready).
+    int POS_SetMotionUnit(int horizontal, int vertical);
+    int POS_SetMode(int mode);
+    int POS_SetLineSpacing(int spacing);
+    int POS_SetRightSpacing(int spacing);
+    // Prints GBK text on the current line from x (motion units); width and height scale 1..8 (others are clamped);
+    // font 0 and 3 are both font A; style bit 8 is bold. Control bytes in the text are never sent.
+    int POS_S_TextOut(const QByteArray &gbkText, int x, int widthScale, int heightScale, int fontType, int style);
+    int POS_FeedLine();
+    // Cuts the paper and sends the page; POS_SUCCESS when the printer took it.
+    int POS_CutPaper(int mode, int lines);
+
+private:
+    struct TOpenPort;
+    bool SendPending();
+    // The open port, marked as used by a command; nothing when no port is open.
+    TOpenPort *Used();
+
+    std::unique_ptr<TOpenPort> open_;
+};

@@ -1,21 +1,5 @@
 #include "PrinterPicker.h"
 
-#include "dmPub.h"
-#include "utSystemConst.h"
-
-QList<TPrinterRow> PrintersOffered(const QString &printType) {
-    QSqlQuery rows = DmConn().Exec(
-        QStringLiteral("select PrintName, Printer, Model, brand, pageSize from t_Printer where userno=:userno and "
-                       "instr(PrintName, :printType) > 0 order by id asc"),
-        {{QStringLiteral("userno"), SysInfo.admin.get()},
-         {QStringLiteral("printType"), printType.isNull() ? QStringLiteral("") : printType}}); // not NULL
-    QList<TPrinterRow> printers;
-    while (rows.next())
-        printers.append({rows.value(0).toString(), rows.value(1).toString(), rows.value(2).toString(),
-                         rows.value(3).toString(), rows.value(4).toString()});
-    return printers;
-}
-
 void TScriptedPrinterPicker::setNextChoice(const TPrinterChoice &choice) {
     QMutexLocker lock(&mutex_);
     choices_.append(choice);

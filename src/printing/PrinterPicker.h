@@ -1,18 +1,10 @@
 #pragma once
 
+#include "PrintData.h"
+
 #include <QList>
 #include <QMutex>
 #include <QString>
-
-// A printer row as the picker offers it (t_Printer).
-struct TPrinterRow {
-    QString PrintName;
-    QString Printer; // port, address or installed printer's name
-    QString Model;
-    QString Brand;
-    QString PageSize;
-    bool operator==(const TPrinterRow &) const = default;
-};
 
 // What the picker is asked.
 struct TPrinterPickRequest {
@@ -30,9 +22,6 @@ struct TPrinterChoice {
     QString Brand;
     QString PageSize;
 };
-
-// The printers of the shop (SysInfo.admin) whose name contains printType, in list order.
-QList<TPrinterRow> PrintersOffered(const QString &printType);
 
 // Lets the user choose one of the printers that are set up, when a job names one that is not.
 // The screens install the modal picker; tests and unattended runs answer from a script.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Unt_PrintBase.h"
+#include "PrintData.h"
 #include "utFunctions.h"
 
 #include <QString>

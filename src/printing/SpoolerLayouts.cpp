@@ -1,9 +1,8 @@
 // The bill and the kitchen ticket on a printer of the system's spooler: plain text lines, one below the other.
+#include "Layouts.h"
 #include "ReceiptColumns.h"
 #include "Spooler.h"
-#include "Unt_PrintBase.h"
 #include "utFunctions.h"
-#include "utSystemConst.h"
 
 namespace {
 
@@ -18,40 +17,39 @@ QString DishName(const TDetailLine &line) {
     return WithMarkers(name, line);
 }
 
-} // namespace
-
 // The spooler layouts need the printer installed; one that is not gets nothing and the job fails.
-bool TPrintBase::PrintSpooler(const QList<TSpoolerLine> &lines, const QString &failureNotice) {
-    if (!Spooler().hasPrinter(PrinterName) ||
-        !Spooler().printText(PrinterName, QStringLiteral("DUKAPO ") + BillNo + TableNum, SpoolerFont, lines)) {
-        ShowWarning(failureNotice);
-        return false;
-    }
-    return true;
+TLayoutEnd Spool(ISpooler &spooler, const QString &printer, const QString &title, const QList<TSpoolerLine> &lines) {
+    return spooler.hasPrinter(printer) && spooler.printText(printer, title, SpoolerFont, lines)
+               ? TLayoutEnd::Printed
+               : TLayoutEnd::NotDelivered;
 }
 
-bool TPrintBase::DreivePrint56() {
+} // namespace
+
+TLayoutEnd SpoolBill(const TBill &bill, const TReceiptShop &shop, const QString &printer, ISpooler &spooler) {
     const QString hyphens(32, QLatin1Char('-'));
     const QString hashes(32, QLatin1Char('#'));
     QList<TSpoolerLine> lines{
-        {SysInfo.CompanyName.get() + QStringLiteral("订单"), TitlePoints},
-        {QStringLiteral("台号：") + TableNum, BodyPoints},
-        {QStringLiteral("点 菜 员：") + UserName, BodyPoints},
-        {QStringLiteral("订单时间：") + BillDateTime, BodyPoints},
+        {shop.CompanyName + QStringLiteral("订单"), TitlePoints},
+        {QStringLiteral("台号：") + bill.TableNum, BodyPoints},
+        {QStringLiteral("点 菜 员：") + bill.UserName, BodyPoints},
+        {QStringLiteral("订单时间：") + bill.BillDateTime, BodyPoints},
         {hyphens, BodyPoints},
         {QStringLiteral("名称       数量    单价     金额"), BodyPoints},
         {hyphens, BodyPoints},
     };
-    for (const TDetailLine &line : std::as_const(FDataSet))
+    for (const TDetailLine &line : bill.Lines)
         lines.append({PadToWidth(DishName(line), 14) + NumberColumn(QString::number(line.qty), 6) +
                           NumberColumn(line.price.toShortest(), 6) +
                           NumberColumn((line.price * line.qty).toGrouped2(), 6),
                       BodyPoints});
+    // The total is the head's amount as it is stored, not a sum of the lines.
+    const QString amount = bill.Amount ? bill.Amount->toShortest() : QString();
     lines += {
         {hyphens, BodyPoints},
-        {QStringLiteral("合计：         ￥") + Amount, BodyPoints},
-        {QStringLiteral("地址：") + SysInfo.Address.get(), BodyPoints},
-        {QStringLiteral("电话：") + SysInfo.Tel.get(), BodyPoints},
+        {QStringLiteral("合计：         ￥") + amount, BodyPoints},
+        {QStringLiteral("地址：") + shop.Address, BodyPoints},
+        {QStringLiteral("电话：") + shop.Tel, BodyPoints},
         {QStringLiteral(" "), BodyPoints},
         {hashes, BodyPoints},
         {QStringLiteral("----------- 欢迎光临 ----------"), BodyPoints},
@@ -59,18 +57,19 @@ bool TPrintBase::DreivePrint56() {
         {QStringLiteral(" "), BodyPoints},
         {QStringLiteral(" "), BodyPoints},
     };
-    return PrintSpooler(lines, BillPortFailureNotice());
+    return Spool(spooler, printer, QStringLiteral("DUKAPO ") + bill.BillNo + bill.TableNum, lines);
 }
 
-bool TPrintBase::DriverPrintCookBill56() {
+TLayoutEnd SpoolKitchenTicket(const TTicket &ticket, const QString &printer, ISpooler &spooler) {
     const QList<TSpoolerLine> lines{
-        {QStringLiteral("菜名") + FfoodName, TitlePoints},
-        {QStringLiteral("台号：") + PadToWidth(TableNum, 8), TitlePoints},
-        {PadToWidth(QStringLiteral("数量：") + FQty + QLatin1Char(' ') + FUnit, 12) + PadToWidth(Cooker, 8),
+        {QStringLiteral("菜名") + ticket.FoodName, TitlePoints},
+        {QStringLiteral("台号：") + PadToWidth(ticket.TableNum, 8), TitlePoints},
+        {PadToWidth(QStringLiteral("数量：") + ticket.Qty + QLatin1Char(' ') + ticket.Unit, 12) +
+             PadToWidth(ticket.Cooker, 8),
          TitlePoints},
-        {QStringLiteral("日期：") + BillDateTime, TitlePoints},
+        {QStringLiteral("日期：") + ticket.DateTime, TitlePoints},
         {QStringLiteral(" "), TitlePoints},
         {QStringLiteral("---------x------x-------"), TitlePoints},
     };
-    return PrintSpooler(lines, CookerPortFailureNotice());
+    return Spool(spooler, printer, QStringLiteral("DUKAPO ") + ticket.TableNum, lines);
 }

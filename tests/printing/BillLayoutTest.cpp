@@ -19,11 +19,11 @@ TDetailLine Dish(const QString &name, const QString &unit, const QString &price,
 
 // A bill with a thousands separator, a gift line with both markers, a cancelled line and a discounted line.
 void FillBill(TPrintBase &job) {
-    job.TableNum = QStringLiteral("A01");
-    job.BillNo = QStringLiteral("B001");
-    job.UserName = QStringLiteral("王五");
-    job.BillDateTime = QStringLiteral("2018-03-02 09:00:00");
-    job.Amount = QStringLiteral("2518");
+    job.Bill().TableNum = QStringLiteral("A01");
+    job.Bill().BillNo = QStringLiteral("B001");
+    job.Bill().UserName = QStringLiteral("王五");
+    job.Bill().BillDateTime = QStringLiteral("2018-03-02 09:00:00");
+    job.Bill().Amount = TCurrency::Parse("2518");
     job.Datase() = {
         Dish(QStringLiteral("红烧肉"), QStringLiteral("份"), QStringLiteral("1234.5"), QStringLiteral("1234.5"), 2, 1,
              QStringLiteral("少辣")),
@@ -91,7 +91,7 @@ TEST_F(PrintJobTest, Bill56) {
 TEST_F(PrintJobTest, Bill80WithNegativePaid) {
     TPrintBase job;
     FillBill(job);
-    job.Paid = QStringLiteral("-5");
+    job.Bill().Paid = *TCurrency::Parse("-5");
     UseNetworkPrinter(job, Paper80, QStringLiteral("80MM"));
     ASSERT_TRUE(job.PrintBillText());
 
@@ -143,7 +143,7 @@ TEST_F(PrintJobTest, Bill80WithBillTypeAndZeroPaid) {
     TPrintBase job;
     FillBill(job);
     job.Datase() = job.Datase().mid(3, 1);
-    job.BillType = QStringLiteral("堂食");
+    job.Bill().BillType = QStringLiteral("堂食");
     UseNetworkPrinter(job, Paper80, QStringLiteral("80MM"));
     ASSERT_TRUE(job.PrintBillText());
 
@@ -154,21 +154,6 @@ TEST_F(PrintJobTest, Bill80WithBillTypeAndZeroPaid) {
                                              "45|[x=0 w1h1 r2]地址：南宁市民族大道1号",
                                              "45|[x=0 w1h1 r2]电话：0771-5551234  0771-5554321",
                                              "45|[x=0 w1h1 r2]打印：2018-03-02 09:05:03"}));
-}
-
-TEST_F(PrintJobTest, Bill80RefusesAPaidThatIsNoNumberBeforePrinting) {
-    {
-        TPrintBase job;
-        FillBill(job);
-        job.Paid = QStringLiteral("abc");
-        UseNetworkPrinter(job, Paper80, QStringLiteral("80MM"));
-        EXPECT_THROW(job.PrintBillText(), EConvertError);
-    }
-    // The port had been opened; it is closed with the job, and the printer got no line and no cut.
-    const auto printed = NextJob(Paper80);
-    ASSERT_TRUE(printed.found);
-    EXPECT_TRUE(printed.job.lines.isEmpty());
-    EXPECT_EQ(printed.job.cuts, 0);
 }
 
 TEST_F(PrintJobTest, TestPages) {
@@ -235,7 +220,7 @@ TEST_F(PrintJobTest, TextsCannotCarryPrinterCommands) {
     FillBill(job);
     job.Datase() = {Dish(QStringLiteral("鸡\x1D\x56\x42\x00汤\x1B\x70\x00\x7F"), QStringLiteral("碗"),
                          QStringLiteral("10"), QStringLiteral("10"), 1, 0)};
-    job.TableNum = QStringLiteral("A\x10\x04\x01") + QChar(0x00A5);
+    job.Bill().TableNum = QStringLiteral("A\x10\x04\x01") + QChar(0x00A5);
     UseNetworkPrinter(job, Paper56, QStringLiteral("56MM"));
     ASSERT_TRUE(job.PrintBillText());
 

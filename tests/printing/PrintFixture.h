@@ -33,10 +33,8 @@ protected:
 
     // Points the job at a network printer of the vprinter program.
     static void UseNetworkPrinter(TPrintBase &job, int listener, const QString &pageSize) {
-        job.PrintModel = TPrintBase::ModelNetwork;
-        job.PrinterName = printer->address(listener);
-        job.PageSize = pageSize;
-        job.PrintName = QStringLiteral("订单打印机");
+        job.Printer() = {
+            QStringLiteral("订单打印机"), printer->address(listener), TPrintBase::ModelNetwork, {}, pageSize};
     }
 
     // The next job that the listener receives.

@@ -1,5 +1,6 @@
 // The print job with the station database: printer look-up, loading a bill, marking its dishes printed.
 #include "PrintFixture.h"
+#include "dmPrintData.h"
 #include "dmPub.h"
 
 #include <memory>
@@ -60,20 +61,20 @@ TEST_F(PrintStoreTest, SetPrinterLooksUpTheShopsPrinter) {
 
     TPrintBase job;
     ASSERT_TRUE(job.SetPrinter(QString()));
-    EXPECT_EQ(job.PrintName, "订单打印机");
-    EXPECT_EQ(job.PrinterName, "192.168.1.20");
-    EXPECT_EQ(job.PrintModel, "网络模式");
-    EXPECT_EQ(job.PageSize, "80MM");
+    EXPECT_EQ(job.Printer().PrintName, "订单打印机");
+    EXPECT_EQ(job.Printer().Printer, "192.168.1.20");
+    EXPECT_EQ(job.Printer().Model, "网络模式");
+    EXPECT_EQ(job.Printer().PageSize, "80MM");
 
     ASSERT_TRUE(job.SetPrinter("厨房打印机01"));
-    EXPECT_EQ(job.PrinterName, "192.168.1.21");
-    EXPECT_EQ(job.PageSize, "56MM");
+    EXPECT_EQ(job.Printer().Printer, "192.168.1.21");
+    EXPECT_EQ(job.Printer().PageSize, "56MM");
 
     // Another shop's printer, and one that is not set up at all, leave the job's printer as it was.
     EXPECT_FALSE(job.SetPrinter("厨房打印机02"));
     EXPECT_FALSE(job.SetPrinter("厨房打印机03"));
-    EXPECT_EQ(job.PrinterName, "192.168.1.21");
-    EXPECT_EQ(job.PrintName, "厨房打印机03");
+    EXPECT_EQ(job.Printer().Printer, "192.168.1.21");
+    EXPECT_EQ(job.Printer().PrintName, "厨房打印机03");
 }
 
 TEST_F(PrintStoreTest, LoadsTheBillAndMarksItsDishesPrinted) {
@@ -88,15 +89,16 @@ TEST_F(PrintStoreTest, LoadsTheBillAndMarksItsDishesPrinted) {
     EXPECT_EQ(Names(job), QStringList({"鱼:-1", "可乐:1", "汤:0", "米饭:0"}));
     EXPECT_EQ(job.Datase().at(2).price.toFixed2(), "12.50");
     EXPECT_EQ(job.Datase().at(3).qty, 3);
-    EXPECT_EQ(job.TableNum, "A01");
+    EXPECT_EQ(job.Bill().TableNum, "A01");
 
     job.updateDetailStatus(0);
     EXPECT_EQ(Statuses(), QList<int>({-1, 1, 1, 1, 0})); // the cancelled fish stays cancelled
 
     job.initValues();
     EXPECT_TRUE(job.Datase().isEmpty());
-    EXPECT_TRUE(job.TableNum.isEmpty() && job.BillNo.isEmpty() && job.Amount.isEmpty() && job.UserName.isEmpty());
-    EXPECT_EQ(job.Paid, "0");
+    EXPECT_TRUE(job.Bill().TableNum.isEmpty() && job.Bill().BillNo.isEmpty() && !job.Bill().Amount &&
+                job.Bill().UserName.isEmpty());
+    EXPECT_TRUE(job.Bill().Paid.isZero());
 }
 
 // A bill printed before shows only the dishes added since, under "【加菜】".
@@ -144,7 +146,7 @@ TEST_F(PrintStoreTest, AddedDishesBill) {
     // Nothing new since: no bill, and the notice of a printer that could not start.
     TPrintBase again;
     EXPECT_FALSE(again.SetBillPrepared("B001", "2018-03-02 09:00:00", "A01", "129", "0", "王五", 2));
-    again.PrintName = "订单打印机";
+    again.Printer().PrintName = "订单打印机";
     UseNetworkPrinter(again, Paper80, "80MM");
     EXPECT_FALSE(again.PrintBillText());
     EXPECT_EQ(prompts->texts("warning"), QStringList{"台号：A01,\"订单打印机\"，初始化错误，请检查或重设打印机！"});
@@ -170,4 +172,71 @@ TEST_F(PrintStoreTest, LayoutByPrintCountAndPageSize) {
     EXPECT_TRUE(printed.found);
     EXPECT_TRUE(printed.job.lines.isEmpty());
     EXPECT_TRUE(prompts->calls().isEmpty());
+}
+
+TEST_F(PrintStoreTest, Bill80RefusesAPaidThatIsNoNumberBeforePrinting) {
+    AddDish(1, "B001", "B001", "米饭", 2, 3, 0);
+    {
+        TPrintBase job;
+        ASSERT_TRUE(job.SetBillPrepared("B001", "2018-03-02 09:00:00", "A01", "6", "abc", "王五", 0));
+        UseNetworkPrinter(job, Paper80, QStringLiteral("80MM"));
+        EXPECT_THROW(job.PrintBillText(), EConvertError);
+    }
+    // The port had been opened; it is closed with the job, and the printer got no line and no cut.
+    const auto printed = NextJob(Paper80);
+    ASSERT_TRUE(printed.found);
+    EXPECT_TRUE(printed.job.lines.isEmpty());
+    EXPECT_EQ(printed.job.cuts, 0);
+}
+
+// Money goes from the head row to the paper as the fixed-point amount it is: a million received is printed in
+// full, and a head whose money is no number is refused on its own, as bad data, not as a printer failure.
+TEST_F(PrintStoreTest, HeadMoneyReachesTheBillExactly) {
+    AddDish(1, "B001", "B001", "宴席", 1000000, 1, 0);
+    dm.Exec(QStringLiteral("insert into t_orderHead(SID, billno, billdate, tablenum, amount, paid, username, printed) "
+                           "values(1, 'B001', '2018-03-02 09:00:00', 'A01', 1000000, 1000000, '王五', 0), "
+                           "(2, 'B002', '2018-03-02 09:00:00', 'A02', 'abc', 0, '王五', 0)"));
+    const auto head = [&](int sid) {
+        QSqlQuery row = dm.Exec(QStringLiteral("select billno, BillDate, tablenum, amount, paid, username, printed "
+                                               "from t_orderHead where SID=:sid"),
+                                {{QStringLiteral("sid"), sid}});
+        row.next();
+        return row.record();
+    };
+
+    QString problem;
+    const std::optional<TBill> bill = BillOfHeadRow(head(1), &problem);
+    ASSERT_TRUE(bill) << problem.toStdString();
+    EXPECT_EQ(bill->Paid.toFixed2(), "1000000.00");
+    EXPECT_EQ(bill->Amount->toShortest(), "1000000");
+
+    TPrintBase job;
+    ASSERT_TRUE(job.SetBillPrepared(*bill));
+    UseNetworkPrinter(job, Paper80, "80MM");
+    const TPrintOutcome outcome = job.PrintBill();
+    EXPECT_TRUE(outcome.printed);
+    EXPECT_TRUE(outcome.notices.isEmpty() && outcome.badData.isEmpty());
+    const QStringList lines = ReceiptLines(NextJob(Paper80).job);
+    EXPECT_TRUE(lines.contains("25|[x=295 w1h1 r0]1      1,000,000.001,000,000.00")) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("25|[x=0 w1h1 B r2]合计：                         ￥1000000.00"));
+    EXPECT_TRUE(lines.contains("25|[x=0 w1h2 B r5]收款：1000000.00"));
+
+    EXPECT_FALSE(BillOfHeadRow(head(2), &problem));
+    EXPECT_TRUE(problem.contains("B002") && problem.contains("abc")) << problem.toStdString();
+}
+
+// A bill with a bad amount received stops on its own: the outcome blames the bill, not the printer.
+TEST_F(PrintStoreTest, ABadPaidIsTheBillsFaultNotThePrinters) {
+    AddDish(1, "B001", "B001", "米饭", 2, 3, 0);
+    TPrintBase job;
+    ASSERT_TRUE(job.SetBillPrepared("B001", "", "A01", "6", "1e+06", "王五", 0));
+    UseNetworkPrinter(job, Paper80, "80MM");
+    const TPrintOutcome outcome = job.PrintBill();
+    EXPECT_FALSE(outcome.printed);
+    EXPECT_FALSE(outcome.printerFailed);
+    EXPECT_TRUE(outcome.notices.isEmpty());
+    EXPECT_TRUE(outcome.badData.contains("1e+06")) << outcome.badData.toStdString();
+    EXPECT_TRUE(prompts->calls().isEmpty());
+    job.initValues();
+    EXPECT_TRUE(NextJob(Paper80).job.lines.isEmpty());
 }

@@ -1,6 +1,5 @@
 // Bytes and build time of the receipts that a busy station prints most: a 30-line 80 mm bill and a kitchen ticket.
 // The transport keeps the bytes in memory, so the figures are the station's own work, not the printer's.
-#include "PosPort.h"
 #include "PrinterTransport.h"
 #include "Unt_PrintBase.h"
 #include "utSystemConst.h"
@@ -56,14 +55,12 @@ void Bill(benchmark::State &state, const QString &pageSize) {
     }
     for (auto _ : state) {
         TPrintBase job;
-        job.PrintModel = TPrintBase::ModelNetwork;
-        job.PrinterName = QStringLiteral("127.0.0.1");
-        job.PageSize = pageSize;
-        job.TableNum = QStringLiteral("A01");
-        job.BillNo = QStringLiteral("C180302090503");
-        job.UserName = QStringLiteral("王五");
-        job.BillDateTime = QStringLiteral("2018-03-02 09:05:03");
-        job.Paid = QStringLiteral("1000");
+        job.Printer() = {{}, QStringLiteral("127.0.0.1"), TPrintBase::ModelNetwork, {}, pageSize};
+        job.Bill().TableNum = QStringLiteral("A01");
+        job.Bill().BillNo = QStringLiteral("C180302090503");
+        job.Bill().UserName = QStringLiteral("王五");
+        job.Bill().BillDateTime = QStringLiteral("2018-03-02 09:05:03");
+        job.Bill().Paid = TCurrency::FromInt(1000);
         job.Datase() = lines;
         benchmark::DoNotOptimize(job.PrintBillText());
     }
@@ -74,9 +71,7 @@ void Ticket(benchmark::State &state, const QString &pageSize) {
     Setup();
     for (auto _ : state) {
         TPrintBase job;
-        job.PrintModel = TPrintBase::ModelNetwork;
-        job.PrinterName = QStringLiteral("127.0.0.1");
-        job.PageSize = pageSize;
+        job.Printer() = {{}, QStringLiteral("127.0.0.1"), TPrintBase::ModelNetwork, {}, pageSize};
         job.SetCookerBillPrepared(QStringLiteral("A01"), QStringLiteral("宫保鸡丁"), QStringLiteral("份"),
                                   QStringLiteral("2018-03-02 09:01:00"), QStringLiteral("叫上"), QStringLiteral("热菜"),
                                   QStringLiteral("王五"), QStringLiteral("2"), QStringLiteral("不要花生"));

@@ -1,10 +1,10 @@
 // Money, printer texts, the byte builder and the centring of double-width lines.
 #include "EscPosWriter.h"
+#include "Layouts.h"
 #include "PrinterText.h"
 #include "ReceiptColumns.h"
 #include "TCurrency.h"
 #include "TestSupport.h"
-#include "Unt_PrintBase.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +98,8 @@ TEST(PrintJob, CentresDoubleWidthLines) {
         {"", 192, 288},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(TPrintBase::CenterX56(c.text), c.x56) << c.text.toStdString();
-        EXPECT_EQ(TPrintBase::CenterX80(c.text), c.x80) << c.text.toStdString();
+        EXPECT_EQ(CenterX56(c.text), c.x56) << c.text.toStdString();
+        EXPECT_EQ(CenterX80(c.text), c.x80) << c.text.toStdString();
     }
 }
 

@@ -171,14 +171,12 @@ protected:
     static QString CupsPdfQueue() { return queues.at(2).at(0); }
 
     static void FillBill(TPrintBase &job, const QString &printer) {
-        job.PrintModel = TPrintBase::ModelDriver;
-        job.PrinterName = printer;
-        job.PrintName = QStringLiteral("订单打印机");
-        job.TableNum = QStringLiteral("A01");
-        job.BillNo = QStringLiteral("B001");
-        job.UserName = QStringLiteral("王五");
-        job.BillDateTime = QStringLiteral("2018-03-02 09:00:00");
-        job.Amount = QStringLiteral("2518");
+        job.Printer() = {QStringLiteral("订单打印机"), printer, TPrintBase::ModelDriver, {}, {}};
+        job.Bill().TableNum = QStringLiteral("A01");
+        job.Bill().BillNo = QStringLiteral("B001");
+        job.Bill().UserName = QStringLiteral("王五");
+        job.Bill().BillDateTime = QStringLiteral("2018-03-02 09:00:00");
+        job.Bill().Amount = TCurrency::Parse("2518");
         job.Datase() = {
             Dish(QStringLiteral("红烧肉"), "1234.5", "1234.5", 2, 1, QStringLiteral("少辣")),
             Dish(QStringLiteral("青菜"), "0", "12", 1, 0),
@@ -226,8 +224,7 @@ TEST_F(SpoolerTest, BillAndTicketAsText) {
                                          }));
     {
         TPrintBase job;
-        job.PrintModel = TPrintBase::ModelDriver;
-        job.PrinterName = PdfQueue();
+        job.Printer() = {{}, PdfQueue(), TPrintBase::ModelDriver, {}, {}};
         job.SetCookerBillPrepared(QStringLiteral("VIP豪华大包厢"), QStringLiteral("宫保鸡丁"), QStringLiteral("份"),
                                   QStringLiteral("2018-03-02 09:01:00"), QStringLiteral("叫上"), QStringLiteral("热菜"),
                                   QStringLiteral("王五"), QStringLiteral("2"), QStringLiteral("不要花生"));
@@ -272,8 +269,7 @@ TEST_F(SpoolerTest, BillOnAPdfPrinter) {
 // A receipt printer installed in the spooler takes the test page's receipt bytes unchanged.
 TEST_F(SpoolerTest, TestPageThroughARawQueue) {
     TPrintBase job;
-    job.PrintModel = TPrintBase::ModelDriver;
-    job.PrinterName = RawQueue();
+    job.Printer() = {{}, RawQueue(), TPrintBase::ModelDriver, {}, {}};
     EXPECT_EQ(job.NetPrintTest56(), 1);
     const auto printed = NextJob(Paper56);
     EXPECT_EQ(ReceiptLines(printed.job).value(0), "50|[x=5 w2h2 B r0]打印机测试-56MM");

@@ -1,7 +1,6 @@
 // The print job against real endpoints: the virtual printer and its sick modes on loopback, a serial printer
 // behind a pty pair, USB and parallel printers behind a named pipe.
 #include "EscPosDecoder.h"
-#include "PosPort.h"
 #include "TestSupport.h"
 #include "Unt_PrintBase.h"
 #include "VirtualPrinterProcess.h"
@@ -26,9 +25,9 @@ const QString BillNotice = QStringLiteral("台号：A01,\"订单打印机\"，�
 const QString CookerNotice = BillNotice + QStringLiteral("提示3次将自动从【订单打印机】输出！");
 
 void FillBill(TPrintBase &job) {
-    job.PrintName = QStringLiteral("订单打印机");
-    job.TableNum = QStringLiteral("A01");
-    job.BillNo = QStringLiteral("B001");
+    job.Printer().PrintName = QStringLiteral("订单打印机");
+    job.Bill().TableNum = QStringLiteral("A01");
+    job.Bill().BillNo = QStringLiteral("B001");
     TDetailLine line;
     line.SID = QStringLiteral("1");
     line.foodname = QStringLiteral("米饭");
@@ -40,7 +39,7 @@ void FillBill(TPrintBase &job) {
 }
 
 void FillTicket(TPrintBase &job) {
-    job.PrintName = QStringLiteral("订单打印机");
+    job.Printer().PrintName = QStringLiteral("订单打印机");
     job.SetCookerBillPrepared(QStringLiteral("A01"), QStringLiteral("米饭"), QStringLiteral("碗"),
                               QStringLiteral("2018-03-02 09:00:00"), {}, QStringLiteral("主食"), QStringLiteral("王五"),
                               QStringLiteral("3"), {});
@@ -140,9 +139,7 @@ TEST_F(TransportTest, NetworkPrintersThatFailEndWithinTheTimeOut) {
         bool printed = false;
         {
             TPrintBase job;
-            job.PrintModel = TPrintBase::ModelNetwork;
-            job.PrinterName = printer.address(c.listener);
-            job.PageSize = QStringLiteral("80MM");
+            job.Printer() = {{}, printer.address(c.listener), TPrintBase::ModelNetwork, {}, QStringLiteral("80MM")};
             if (c.ticket) {
                 FillTicket(job);
                 printed = job.PrintCookerBillText();
@@ -164,14 +161,13 @@ TEST_F(TransportTest, CheckingAPrinterOpensAndClosesItsPort) {
     TVirtualPrinterProcess printer({QStringLiteral("80"), QStringLiteral("80,refuse")});
     ASSERT_TRUE(printer.started()) << printer.output().toStdString();
     TPrintBase job;
-    job.PrintModel = TPrintBase::ModelNetwork;
-    job.PrinterName = printer.address(0);
+    job.Printer() = {{}, printer.address(0), TPrintBase::ModelNetwork, {}, {}};
     EXPECT_EQ(job.checkPrintter(), 1);
-    job.PrinterName = printer.address(1);
+    job.Printer().Printer = printer.address(1);
     EXPECT_EQ(job.checkPrintter(), -1);
-    job.PrinterName = QStringLiteral("not an address");
+    job.Printer().Printer = QStringLiteral("not an address");
     EXPECT_EQ(job.checkPrintter(), -1);
-    EXPECT_EQ(POS_SetMotionUnit(180, 180), POS_ERROR_INVALID_HANDLE);
+    // The printer saw the end of the connection: the port was closed after the check.
     EXPECT_TRUE(printer.job(0, 1).found);
 }
 
@@ -181,9 +177,7 @@ TEST_F(TransportTest, NetworkPortFromTheSettings) {
     ASSERT_TRUE(printer.started()) << printer.output().toStdString();
     station.setIni(QStringLiteral("printing/network_port"), printer.port(0));
     TPrintBase job;
-    job.PrintModel = TPrintBase::ModelNetwork;
-    job.PrinterName = QStringLiteral("127.0.0.1");
-    job.PageSize = QStringLiteral("56MM");
+    job.Printer() = {{}, QStringLiteral("127.0.0.1"), TPrintBase::ModelNetwork, {}, QStringLiteral("56MM")};
     FillBill(job);
     ASSERT_TRUE(job.PrintBillText());
     const auto printed = printer.job(0, 1);
@@ -214,9 +208,8 @@ TEST_F(TransportTest, SerialPrinterThroughAPty) {
             TDeviceReader reader(master, c.statusAnswer);
             {
                 TPrintBase job;
-                job.PrintModel = TPrintBase::ModelSerial;
-                job.PrinterName = QStringLiteral("COM3");
-                job.PageSize = QStringLiteral("80MM"); // a serial printer always prints the 56 mm bill
+                // A serial printer always prints the 56 mm bill.
+                job.Printer() = {{}, QStringLiteral("COM3"), TPrintBase::ModelSerial, {}, QStringLiteral("80MM")};
                 FillBill(job);
                 printed = job.PrintBillText();
             }
@@ -241,12 +234,11 @@ TEST_F(TransportTest, SerialPrinterThroughAPty) {
 TEST_F(TransportTest, SerialPortThatIsNotThere) {
     station.setIni(QStringLiteral("printing/COM4"), station.file(QStringLiteral("no-such-tty")));
     TPrintBase job;
-    job.PrintModel = TPrintBase::ModelSerial;
-    job.PrinterName = QStringLiteral("COM4");
+    job.Printer() = {{}, QStringLiteral("COM4"), TPrintBase::ModelSerial, {}, {}};
     FillTicket(job);
     EXPECT_FALSE(job.PrintCookerBillText());
     EXPECT_EQ(prompts->texts(QStringLiteral("warning")), QStringList{CookerNotice});
-    job.PrinterName = QStringLiteral("COM99");
+    job.Printer().Printer = QStringLiteral("COM99");
     EXPECT_EQ(job.checkPrintter(), -1);
 }
 
@@ -268,8 +260,7 @@ TEST_F(TransportTest, DeviceFilePrinters) {
         ASSERT_EQ(mkfifo(QFile::encodeName(device).constData(), 0600), 0);
         station.setIni(QStringLiteral("printing/") + c.portKey, device);
         TPrintBase job;
-        job.PrintModel = c.model;
-        job.PrinterName = c.printerName;
+        job.Printer() = {{}, c.printerName, c.model, {}, {}};
         FillTicket(job);
 
         // Nobody behind the device: the port does not open.

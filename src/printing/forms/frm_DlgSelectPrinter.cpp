@@ -1,5 +1,8 @@
 #include "frm_DlgSelectPrinter.h"
 
+#include "dmPrintData.h"
+#include "utSystemConst.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -98,7 +101,7 @@ void TfrmDlgSelectPrinter::FormShow() {
                                         QStringLiteral(" 系统没有设置有对应的打印机， 请选择以下打印机进行打印！")
                                   : QString());
     qDeleteAll(tiles());
-    for (const TPrinterRow &row : PrintersOffered(FPrintType)) {
+    for (const TPrinterRow &row : PrintersOffered(SysInfo.admin, FPrintType)) {
         auto *tile = new TPrinterTile(row, tileBox);
         connect(tile, &TPrinterTile::clicked, this, [this, tile] { tileClick(tile->row()); });
         tileLayout->insertWidget(tileLayout->count() - 1, tile);
