@@ -37,8 +37,9 @@ struct TPrintOutcome {
 // A bill:   SetPrinter (or fill Printer()), SetBillPrepared (or fill Bill()), PrintBill / PrintBillText, on
 //           success updateDetailStatus(0).
 // A ticket: SetPrinter, SetCookerBillPrepared (or fill Ticket()), PrintCookerBill / PrintCookerBillText.
-// PrintBill and PrintCookerBill hand the outcome back; PrintBillText and PrintCookerBillText show its notices
-// through ShowWarning and give only whether it printed. Database errors are raised as TDbError.
+// PrintBill and PrintCookerBill hand the outcome back and show nothing, so a job may run on any thread;
+// PrintBillText and PrintCookerBillText show its notices through ShowWarning (so on the screen's thread) and give
+// only whether it printed. Database errors are raised as TDbError.
 class TPrintBase {
 public:
     // Connection modes.

@@ -116,9 +116,3 @@ std::optional<TBill> BillOfHeadRow(const QSqlRecord &head, QString *problem) {
     bill.Paid = *paidValue;
     return bill;
 }
-
-TTicket TicketOfDishRow(const QSqlRecord &dish, const QString &orderTime) {
-    return TTicket{
-        Text(dish, "tablenum"), Text(dish, "foodname"), Text(dish, "unit"), Text(dish, "billdate"), orderTime,
-        Text(dish, "cooker"),   Text(dish, "username"), Text(dish, "qty"),  Text(dish, "hobby")};
-}

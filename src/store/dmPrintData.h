@@ -29,6 +29,3 @@ std::optional<TCurrency> CurrencyColumn(const QVariant &value);
 // The bill of a t_orderHead row (columns billno, BillDate, tablenum, amount, paid, username, printed), without its
 // dish lines. Nothing when a money column holds no number; problem then tells which and what it holds.
 std::optional<TBill> BillOfHeadRow(const QSqlRecord &head, QString *problem);
-// The kitchen ticket of a t_orderBody row (columns tablenum, foodname, unit, billdate, cooker, username, qty,
-// hobby) with the serving time given.
-TTicket TicketOfDishRow(const QSqlRecord &dish, const QString &orderTime);

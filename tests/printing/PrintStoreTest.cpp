@@ -3,6 +3,7 @@
 #include "dmPrintData.h"
 #include "dmPub.h"
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -239,4 +240,33 @@ TEST_F(PrintStoreTest, ABadPaidIsTheBillsFaultNotThePrinters) {
     EXPECT_TRUE(prompts->calls().isEmpty());
     job.initValues();
     EXPECT_TRUE(NextJob(Paper80).job.lines.isEmpty());
+}
+
+// Money columns as SQLite hands them over, read exactly or refused; never through a double's text.
+TEST(PrintData, MoneyColumns) {
+    struct Case {
+        QVariant value;
+        std::optional<QString> fixed2; // nothing: refused
+    };
+    const QList<Case> cases{
+        {QVariant(), "0.00"},
+        {QVariant(QString()), "0.00"},
+        {QVariant(12.5), "12.50"},
+        {QVariant(1000000.0), "1000000.00"},
+        {QVariant(0.1 + 0.2), "0.30"},
+        {QVariant(qlonglong(3)), "3.00"},
+        {QVariant(QStringLiteral("1234.5")), "1234.50"},
+        {QVariant(QStringLiteral("abc")), std::nullopt},
+        {QVariant(std::numeric_limits<double>::infinity()), std::nullopt},
+        {QVariant(std::numeric_limits<double>::quiet_NaN()), std::nullopt},
+        {QVariant(1e300), std::nullopt},
+        {QVariant(std::numeric_limits<qlonglong>::max()), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        const std::optional<TCurrency> money = CurrencyColumn(c.value);
+        ASSERT_EQ(money.has_value(), c.fixed2.has_value());
+        if (money)
+            EXPECT_EQ(money->toFixed2(), *c.fixed2);
+    }
 }
