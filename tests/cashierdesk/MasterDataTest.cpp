@@ -1,3 +1,4 @@
+#include "CleanTick.h"
 #include "CloudsimRun.h"
 #include "LoopbackHttpServer.h"
 #include "TestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QLocale>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -223,6 +225,33 @@ TEST_F(MasterDataTest, ARefusedAnswerChangesNothingAndIsNoError) {
     SysInfo.admin = "9999"; // no such shop: every step is refused
     EXPECT_FALSE(Sync());
     EXPECT_EQ(Scalar("select count(*) from t_type").toInt() + Scalar("select count(*) from t_book").toInt(), 0);
+}
+
+// The clean tick: the cloud releases the shop's paid tables in the cloud service mode, the station itself in the
+// local modes.
+using CleanTickTest = MasterDataTest;
+
+TEST_F(CleanTickTest, TheCloudServiceModeAsksTheCloudToReleasePaidTables) {
+    const QJsonObject order = cloud.placeOrder("A03", QJsonArray{Dish(1001)});
+    const QString billno = order.value("billno").toString();
+    ASSERT_FALSE(billno.isEmpty());
+    const QString amount = QString::number(CloudHead(cloud.state(), billno).value("amount").toDouble());
+    ASSERT_TRUE(HttpGet(SysInfo.Url.get() + "setpaid&uid=8001&sid=" + billno + "&paid=" + amount +
+                        "&nno=&paytype=casher&admin=8001")
+                    .contains("\"success\":\"1\""));
+    ASSERT_EQ(CloudHead(cloud.state(), billno).value("isok").toInt(), 0);
+
+    CleanPaidTables(lmCloudService, 30);
+    EXPECT_EQ(CloudHead(cloud.state(), billno).value("isok").toInt(), 1);
+}
+
+TEST_F(CleanTickTest, TheLocalModesReleaseHere) {
+    const TScopedClock at(QDateTime(QDate(2026, 12, 10), QTime(12, 0)));
+    dm->Exec("insert into t_orderHead(SID,billno,billdate,status,paydate) values(1,'P','2026-12-10 11:00:00',2,"
+             "'2026-12-10 11:29:00')");
+    CleanPaidTables(lmLocalData, 30);
+    EXPECT_EQ(Scalar("select isok from t_orderHead").toInt(), 1);
+    EXPECT_EQ(cloud.logCount("setfinish"), 0);
 }
 
 } // namespace

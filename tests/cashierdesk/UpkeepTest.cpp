@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "ExitUpkeep.h"
+#include "StopChannel.h"
 #include "TestSupport.h"
 #include "dmPub.h"
 #include "dmUpkeep.h"
@@ -258,6 +259,25 @@ TEST_P(ExitUpkeepTest, ExitMovesBacksUpAndFromFivePmPrunesAndCompacts) {
     EXPECT_EQ(Exists("Logs/2026-12-01.txt"), !c.prunes);
     EXPECT_EQ(Exists("DataBack/2026-12-01.db"), !c.prunes);
     EXPECT_EQ(Exists("Data/temp.db"), !c.prunes); // the compaction removes a stale one first
+}
+
+TEST_F(UpkeepTest, TheServiceDeskIsStoppedBeforeTheCompaction) {
+    clock.clock().set(At("2026-12-10 17:30:00"));
+    TChildProgram desk(BinPath("DUKAPOSVR"), {}, station.path());
+    // Listening on its caption means the desk is up, with the database open.
+    ASSERT_TRUE(WaitUntil([&] { return PostMessageByCaption(ServiceDeskCaption(), "ping"); }))
+        << desk.output().toStdString();
+    Touch("Data/temp.db");
+
+    TExitServices services = TExitServices::Station();
+    services.logout = [] {}; // no cloud here
+    RunExitUpkeep(services);
+
+    EXPECT_TRUE(desk.process().state() == QProcess::NotRunning || desk.process().waitForFinished(10000));
+    EXPECT_FALSE(Log().contains("压缩数据库出错")) << Log().toStdString();
+    EXPECT_FALSE(Exists("Data/temp.db"));
+    EXPECT_EQ(CountIn(station.file("Data/kdb.db"), "t_system"), 1);
+    EXPECT_EQ(CountIn(station.file("Data/kdb.back"), "t_system"), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Hours, ExitUpkeepTest,
