@@ -54,6 +54,11 @@ TOnScreenKeypad::TOnScreenKeypad(QWidget *parent) : QWidget(parent) {
     shift->setCheckable(true);
     connect(shift, &QPushButton::toggled, this, &TOnScreenKeypad::setCapitals);
     grid->addWidget(shift, 3, 17, 1, 6);
+    // Half-key columns of one width, so that every letter and digit key is the same size.
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        grid->setColumnMinimumWidth(column, kKeySize / 2);
+        grid->setColumnStretch(column, 1);
+    }
 }
 
 QPushButton *TOnScreenKeypad::key(const QString &text) const {
