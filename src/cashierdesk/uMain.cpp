@@ -101,6 +101,18 @@ QPushButton *CounterButton(const QString &name, QWidget *parent) {
     return button;
 }
 
+// The order that a board entry stands for.
+TOrderRef OrderOfTile(const TRoomTile &tile) {
+    TOrderRef order;
+    order.billNo = tile.billno;
+    order.tableNum = tile.tableNum;
+    order.amount = tile.amount;
+    order.status = tile.status;
+    order.print = tile.print;
+    order.operatorName = tile.username;
+    return order;
+}
+
 } // namespace
 
 bool TfrmMain::ManualCheckRequested() {
@@ -524,13 +536,7 @@ void TfrmMain::DBCtrlGrid1Click(const QModelIndex &index) {
     if (!index.isValid())
         return;
     const TRoomTile tile = boardFilter_->tile(index);
-    TOrderRef order;
-    order.billNo = tile.billno;
-    order.tableNum = tile.tableNum;
-    order.amount = tile.amount;
-    order.status = tile.status;
-    order.print = tile.print;
-    order.operatorName = tile.username;
+    const TOrderRef order = OrderOfTile(tile);
     WithRefreshHeld([&] {
         if (tile.status < bsSeated || tile.status > bsSettled) {
             TfrmDlgSelectBook chooser(this);
@@ -617,14 +623,7 @@ std::optional<TOrderRef> TfrmMain::SelectedOrder(TOrderAction action) {
                                               : QStringLiteral("选择了不可再修改的项目"));
             return std::nullopt;
         }
-        TOrderRef order;
-        order.billNo = tile.billno;
-        order.tableNum = tile.tableNum;
-        order.amount = tile.amount;
-        order.status = tile.status;
-        order.print = tile.print;
-        order.operatorName = tile.username;
-        return order;
+        return OrderOfTile(tile);
     }
     QTableView *grid = grids_.at(page - 1);
     const TOrderListModel &list = *lists_.at(page - 1);

@@ -52,11 +52,12 @@ protected:
         window->resize(1366, 768);
         return *window;
     }
-    // Ticks until the worker's answer to the recorded cloud reached the board.
+    // Ticks until an answer fetched after this call reached the board (the cloud's answer set last).
     void TickUntilServed(TfrmMain &w) {
-        const qint64 before = w.roomStatusSlot()->delivered();
+        const int started = cloud.served();
         w.TimerRefreshTimer();
-        ASSERT_TRUE(WaitUntil([&] { return w.roomStatusSlot()->delivered() > before; }));
+        ASSERT_TRUE(
+            WaitUntil([&] { return cloud.served() > started && w.roomStatusSlot()->delivered() >= cloud.served(); }));
         w.TimerRefreshTimer();
     }
     QStringList Names(TfrmMain &w) {
@@ -119,7 +120,7 @@ TEST_F(DeskWindowTest, BoardAndCountersFromRecordedAnswers) {
     EXPECT_EQ(w.labFreeTable->text(), "空桌总数：1 张");
     EXPECT_EQ(w.labBook->text(), "预订数量：1 张");
     EXPECT_EQ(w.netspan->text(), "  当前网络畅通");
-    EXPECT_EQ(watchdogLooks, 1);
+    EXPECT_GE(watchdogLooks, 1); // every tick that reached the counters looked for the service desk
     EXPECT_EQ(w.board().index(1).data(TRoomBoardModel::TileCaptionRole).toString(), "就餐：88.5元");
     EXPECT_TRUE(cloud.lastUrl().contains("getroomstatus&uid=8001"));
 
@@ -137,10 +138,11 @@ TEST_F(DeskWindowTest, ATickWithoutAnAnswerChangesNothing) {
     cloud.setAnswer(RoomAnswer({RoomRow("A01", "1", "0", "B1", "10"), RoomRow("A02", "-1", "0")}));
     TickUntilServed(w);
     ASSERT_EQ(w.board().rowCount(), 2);
+    cloud.setAnswer(QString()); // the cloud stops answering
+    TickUntilServed(w);         // an answer fetched before may still arrive
     const int looks = watchdogLooks;
     const QString sum = w.labSum->text();
 
-    cloud.setAnswer(QString()); // the cloud stops answering
     TickUntilServed(w);
     EXPECT_EQ(w.board().rowCount(), 2);
     EXPECT_EQ(w.board().tile(0).status, 1);

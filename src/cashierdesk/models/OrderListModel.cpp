@@ -8,24 +8,30 @@
 
 namespace {
 
-QString ColumnTitle(TOrderListModel::TColumn column) {
+// Titles in the order of TOrderListModel::TColumn.
+const QString kColumnTitles[] = {QStringLiteral("订单号"), QStringLiteral("台号"), QStringLiteral("订单日期"),
+                                 QStringLiteral("数量"),   QStringLiteral("合计"), QStringLiteral("已收款"),
+                                 QStringLiteral("点菜员"), QStringLiteral("备注")};
+
+// The row's value of a column as it sorts: texts, the quantity, money in its smallest units.
+QVariant Value(const TOrderListModel::TRow &row, TOrderListModel::TColumn column) {
     switch (column) {
     case TOrderListModel::BillNo:
-        return QStringLiteral("订单号");
+        return row.billNo;
     case TOrderListModel::TableNum:
-        return QStringLiteral("台号");
+        return row.tableNum;
     case TOrderListModel::BillDate:
-        return QStringLiteral("订单日期");
+        return row.billDate;
     case TOrderListModel::Qty:
-        return QStringLiteral("数量");
+        return row.qty;
     case TOrderListModel::Amount:
-        return QStringLiteral("合计");
+        return row.amount.units();
     case TOrderListModel::Paid:
-        return QStringLiteral("已收款");
+        return row.paid.units();
     case TOrderListModel::UserName:
-        return QStringLiteral("点菜员");
+        return row.userName;
     case TOrderListModel::Remark:
-        return QStringLiteral("备注");
+        return row.remark;
     }
     return {};
 }
@@ -89,52 +95,21 @@ QVariant TOrderListModel::data(const QModelIndex &index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
         return {};
     switch (column) {
-    case BillNo:
-        return row.billNo;
-    case TableNum:
-        return row.tableNum;
-    case BillDate:
-        return row.billDate;
     case Qty:
         return QtyText(row.qty);
     case Amount:
         return row.amount.toGrouped2();
     case Paid:
         return row.paid.toGrouped2();
-    case UserName:
-        return row.userName;
-    case Remark:
-        return row.remark;
+    default:
+        return Value(row, column);
     }
-    return {};
 }
 
 QVariant TOrderListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section >= columns_.size())
         return QAbstractTableModel::headerData(section, orientation, role);
-    return ColumnTitle(columns_.at(section));
-}
-
-QVariant TOrderListModel::sortKey(const TRow &row, TColumn column) const {
-    switch (column) {
-    case BillNo:
-        return row.billNo;
-    case TableNum:
-        return row.tableNum;
-    case BillDate:
-        return row.billDate;
-    case Qty:
-        return row.qty;
-    case Amount:
-        return row.amount.units();
-    case Paid:
-        return row.paid.units();
-    case UserName:
-        return row.userName;
-    case Remark:
-        return row.remark;
-    }
-    return {};
+    return kColumnTitles[columns_.at(section)];
 }
 
 void TOrderListModel::sort(int column, Qt::SortOrder order) {
@@ -143,8 +118,8 @@ void TOrderListModel::sort(int column, Qt::SortOrder order) {
     const TColumn kind = columns_.at(column);
     emit layoutAboutToBeChanged();
     std::stable_sort(rows_.begin(), rows_.end(), [&](const TRow &a, const TRow &b) {
-        const QVariant left = sortKey(a, kind);
-        const QVariant right = sortKey(b, kind);
+        const QVariant left = Value(a, kind);
+        const QVariant right = Value(b, kind);
         const auto ordering = QVariant::compare(left, right);
         return order == Qt::AscendingOrder ? ordering < 0 : ordering > 0;
     });

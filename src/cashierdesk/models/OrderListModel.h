@@ -49,8 +49,6 @@ public:
     bool showsPaid() const { return columns_.contains(Paid); }
 
 private:
-    QVariant sortKey(const TRow &row, TColumn column) const;
-
     int status_;
     QList<TColumn> columns_;
     QList<TRow> rows_;
