@@ -1,14 +1,12 @@
 // DUKAPO, the cashier desk: the touch-screen till of the shop. One copy per station; it logs in, shows the board of
 // rooms and tables and today's orders, and keeps the print service desk running.
 #include "DeskWiring.h"
-#include "Prompts.h"
 #include "QtPrompts.h"
 #include "SingleInstance.h"
 #include "StationAssets.h"
 #include "dmPub.h"
 #include "uHTTPS.h"
 #include "uMain.h"
-#include "utFunctions.h"
 
 #include <QApplication>
 
@@ -33,11 +31,10 @@ int main(int argc, char *argv[]) {
             return 1;
         const TDeskServices services = CashierDeskServices();
         TfrmMain window(services, HttpGet);
-        if (services.login && services.login(nullptr)) {
+        // Without a successful login the program ends here, the main window never shown.
+        if (services.login(nullptr)) {
             window.showMaximized();
             exitCode = app.exec();
-        } else if (!services.login) {
-            ShowMsgBox(QStringLiteral("登录功能暂未提供，程序将退出。"), QStringLiteral("青禾收银打印台"), MsgBox::OK);
         }
     }
     SetPrompts(nullptr);

@@ -2,7 +2,7 @@
 
 #include "BoardRead.h"
 #include "Clock.h"
-#include "DeskJob.h"
+#include "OffScreen.h"
 #include "OrderListModel.h"
 #include "Prompts.h"
 #include "RoomBoardView.h"
@@ -594,7 +594,7 @@ void TfrmMain::ReleaseTable(const TRoomTile &tile) {
         return;
     }
     const QString url = FinishUrl(tile.billno);
-    RunOffScreen(
+    RunOffScreen<QString>(
         this, [url] { return HttpGet(url); }, [](const QString &) {});
 }
 
@@ -687,7 +687,7 @@ void TfrmMain::ReportPrinted(const TOrderRef &order) {
     const int page = mainPgCtrl->currentIndex();
     setEnabled(false);
     ShowDoing(QStringLiteral("正在提交打印状态..."));
-    RunOffScreen(
+    RunOffScreen<QString>(
         this, [url] { return HttpGet(url); },
         [this, order, page](const QString &answer) {
             CloseDoing();
