@@ -11,6 +11,7 @@
 #include "frm_About.h"
 #include "frm_DlgSelectBook.h"
 #include "frm_TableSelect.h"
+#include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "uRestJsonBean.h"
 #include "utFunctions.h"
@@ -71,17 +72,15 @@ bool CloudModel() {
 }
 
 QString RoomStatusUrl() {
-    return SysInfo.Url.get() + QStringLiteral("getroomstatus&uid=") + UrlEncodeValue(SysInfo.admin);
+    return GetRoomStatusRequest(CurrentLogin());
 }
 
 QString FinishUrl(const QString &billNo) {
-    return SysInfo.Url.get() + QStringLiteral("setfinish&billno=") + UrlEncodeValue(billNo) + QStringLiteral("&uid=") +
-           UrlEncodeValue(SysInfo.admin);
+    return SetFinishRequest(CurrentLogin(), billNo);
 }
 
 QString PrintTagUrl(const QString &billNo) {
-    return SysInfo.Url.get() + QStringLiteral("setprinttag&sid=") + UrlEncodeValue(billNo) +
-           QStringLiteral("&printed=1&type=head");
+    return SetPrintTagRequest(CurrentLogin(), billNo, TPrintTag::Head);
 }
 
 QFont Bigger(QFont font, int pointSize, bool bold = false) {

@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 // A text field that worker threads may read while the main thread replaces it.
 class TSharedText {
@@ -44,6 +46,26 @@ public:
 
 private:
     std::atomic<T> value_;
+};
+
+// Run modes chosen at login.
+enum TLoginModel { lmCloudService = 0, lmCloudView = 1, lmLocalData = 2, lmLocalView = 3 };
+
+// The login values a worker thread needs, copied in one piece when the worker is made: it keeps them for its
+// life, whatever a later login or reload puts into SysInfo.
+struct TLoginSnapshot {
+    QString Url;      // signed prefix of the sync endpoint, ends with "&a="
+    QString LoginURL; // signed prefix of the login endpoint
+    QString UUID;
+    QString UserCode;
+    QString UserName;
+    QString admin; // the shop account: uid of the shop's actions
+    int LoginModel = lmCloudService;
+    bool AUTOPRTBILL = false;
+    bool AUTOPRTCOOKBILL = false;
+    int wlog = 0;
+
+    bool operator==(const TLoginSnapshot &) const = default;
 };
 
 // Who is logged in, where the station lives, how to reach the cloud and how to print.
@@ -87,9 +109,19 @@ public:
 
     QDateTime syndate() const;
     void setSyndate(const QDateTime &value);
+
+    // The login values as one consistent copy: never half of one login and half of the next.
+    TLoginSnapshot Login() const;
+    // Runs change while the login values are locked, so that Login() sees all of it or none of it. Every code
+    // that replaces several login values at once (a login, the service desk's reload, the signed prefix) does
+    // it inside ChangeLogin. change may call ChangeLogin or Login again.
+    void ChangeLogin(const std::function<void()> &change);
+
+private:
+    mutable QRecursiveMutex loginLock_;
 };
 
 extern TSystemInfo SysInfo;
 
-// Run modes chosen at login.
-enum TLoginModel { lmCloudService = 0, lmCloudView = 1, lmLocalData = 2, lmLocalView = 3 };
+// SysInfo.Login(): what a worker is handed when it is made.
+TLoginSnapshot CurrentLogin();

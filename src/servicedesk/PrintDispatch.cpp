@@ -41,18 +41,16 @@ bool TPrintDispatch::waitForReports(int msecs) {
     return reports_.waitForDone(msecs);
 }
 
-void TPrintDispatch::ReportPrinted(const QString &sid, const QString &kind) {
-    reports_.start([sid, kind] { NetSetPrintTag(sid, kind); });
+void TPrintDispatch::ReportPrinted(const QString &sid, TPrintTag tag) {
+    reports_.start([login = CurrentLogin(), sid, tag] { NetSetPrintTag(login, sid, tag); });
 }
 
 void TPrintDispatch::NetSetFinish(const QString &billno) {
-    HttpGet(QString(SysInfo.Url) + QStringLiteral("setfinish&billno=") + billno + QStringLiteral("&uid=") +
-            QString(SysInfo.admin));
+    HttpGet(SetFinishRequest(CurrentLogin(), billno));
 }
 
-void TPrintDispatch::NetSetPrintTag(const QString &sid, const QString &kind) {
-    HttpGet(QString(SysInfo.Url) + QStringLiteral("setprinttag&sid=") + sid + QStringLiteral("&printed=1&type=") +
-            kind);
+void TPrintDispatch::NetSetPrintTag(const TLoginSnapshot &login, const QString &sid, TPrintTag tag) {
+    HttpGet(SetPrintTagRequest(login, sid, tag));
 }
 
 void TPrintDispatch::ReportUnsetPrinter(const QString &printName, const QString &billType) {
@@ -112,7 +110,7 @@ void TPrintDispatch::doPrintBill() {
         }
         try {
             job.updateDetailStatus(0);
-            ReportPrinted(sid, QStringLiteral("head"));
+            ReportPrinted(sid, TPrintTag::Head);
         } catch (const std::exception &e) {
             WriteLog(QStringLiteral("doSynOrderHead 出错:") + Message(e), true);
         }
@@ -156,7 +154,7 @@ void TPrintDispatch::doPrintCookBill() {
             const bool printedHere = !failedPrinters.contains(PrinterKey(printName)) && job.PrintCookerBillText();
             if (printedHere) {
                 DmConn().Exec(QStringLiteral("update t_orderBody set printed=1,ltag=1 where SID=:SID"), bySid);
-                ReportPrinted(sid, QStringLiteral("body"));
+                ReportPrinted(sid, TPrintTag::Body);
                 continue;
             }
             failedPrinters.insert(PrinterKey(printName));
@@ -169,7 +167,7 @@ void TPrintDispatch::doPrintCookBill() {
                 continue;
             prepare(printName + QStringLiteral(" 设置错误"));
             if (job.PrintCookerBillText()) {
-                ReportPrinted(sid, QStringLiteral("body"));
+                ReportPrinted(sid, TPrintTag::Body);
                 DmConn().Exec(QStringLiteral("update t_orderBody set printed=1 where SID=:SID"), bySid);
             } else {
                 failedPrinters.insert(TPrintBase::OrderPrinterName);

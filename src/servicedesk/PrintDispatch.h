@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uCloudActions.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -34,8 +36,8 @@ public:
     void doPrintCookBill() override;
     // Marks one bill finished in the cloud ("0000000": every paid bill of the shop).
     static void NetSetFinish(const QString &billno);
-    // Tells the cloud that a head ("head") or dish ("body") has been printed; the answer is not read.
-    static void NetSetPrintTag(const QString &sid, const QString &kind);
+    // Tells the cloud that a head or dish has been printed; the answer is not read.
+    static void NetSetPrintTag(const TLoginSnapshot &login, const QString &sid, TPrintTag tag);
 
     // How long a printer name that is not set up stays quiet after it was reported.
     static constexpr int UnsetPrinterReportSecs = 300;
@@ -45,7 +47,7 @@ public:
 
 private:
     void ReportUnsetPrinter(const QString &printName, const QString &billType);
-    void ReportPrinted(const QString &sid, const QString &kind);
+    void ReportPrinted(const QString &sid, TPrintTag tag);
 
     QThreadPool reports_;
     QHash<QString, QDateTime> reportedUnset_;

@@ -154,8 +154,7 @@ QString TfrmMain::PrintTimeText(qint64 elapsedMs) {
 
 void TfrmMain::StartSyncThread() {
     try {
-        auto *thread = new TSysOrderThread(watchdog_);
-        thread->FAdmin = SysInfo.admin;
+        auto *thread = new TSysOrderThread(watchdog_, CurrentLogin());
         FSynThread = thread;
         thread->start();
     } catch (const std::exception &e) {
@@ -180,6 +179,11 @@ void TfrmMain::Timer1Timer() {
     if (!services_.cashierDeskRunning())
         return;
     services_.reloadLoginData();
+    // The thread keeps the login it was made with; after a new login at the cashier desk a thread with the new
+    // one takes over.
+    const TLoginSnapshot login = CurrentLogin();
+    if (FSynThread && (FSynThread->login().Url != login.Url || FSynThread->login().admin != login.admin))
+        StopSyncThread(QStringLiteral("重置线程出错"));
     if (!FSynThread)
         StartSyncThread();
 }

@@ -3,6 +3,7 @@
 #include "CloudRow.h"
 #include "SyncWatchdog.h"
 #include "dmPub.h"
+#include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "uRestJsonBean.h"
 #include "utFunctions.h"
@@ -19,7 +20,8 @@ QString ErrorText(const std::exception &e) {
 }
 } // namespace
 
-TSysOrderThread::TSysOrderThread(TSyncWatchdog &watchdog) : watchdog_(watchdog) {
+TSysOrderThread::TSysOrderThread(TSyncWatchdog &watchdog, const TLoginSnapshot &login)
+    : watchdog_(watchdog), FLogin(login) {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }
 
@@ -65,7 +67,7 @@ bool TSysOrderThread::PauseUnlessStopped(int ms) {
 }
 
 std::unique_ptr<TRestJsonBean> TSysOrderThread::Fetch(const QString &request) {
-    const QString answer = HttpGet(QString(SysInfo.Url) + request);
+    const QString answer = HttpGet(request);
     if (isInterruptionRequested())
         throw TStopRequested();
     if (!answer.contains(QLatin1String("success")))
@@ -100,51 +102,48 @@ QStringList TSysOrderThread::StoreRows(TRestJsonBean &bean, TStoreRow storeRow) 
     return ids;
 }
 
-void TSysOrderThread::SetSynTag(const QString &code, const QStringList &ids) {
+void TSysOrderThread::SetSynTag(TSyncKind kind, const QStringList &ids) {
     // Long id lists go in several requests: common web servers refuse a request line of more than about 8 KiB,
     // and rows that are never confirmed would be sent again for ever.
     qsizetype from = 0;
     do {
         if (isInterruptionRequested())
             throw TStopRequested();
-        const QStringList chunk = ids.mid(from, SynTagChunk);
-        HttpGet(QString(SysInfo.Url) + QStringLiteral("setsyntag&uid=") + QString(SysInfo.admin) +
-                QStringLiteral("&h=") + code + QStringLiteral("&il=") + chunk.join(QLatin1Char(',')));
+        HttpGet(SetSynTagRequest(FLogin, kind, ids.mid(from, SynTagChunk)));
         from += SynTagChunk;
     } while (from < ids.size());
 }
 
-void TSysOrderThread::SyncRows(const QString &request, const QString &code, TStoreRow storeRow) {
+void TSysOrderThread::SyncRows(const QString &request, TSyncKind kind, TStoreRow storeRow) {
     auto bean = Fetch(request);
     if (!bean)
         return;
     try {
-        SetSynTag(code, StoreRows(*bean, storeRow));
+        SetSynTag(kind, StoreRows(*bean, storeRow));
     } catch (const TDbError &e) {
         WriteLog(e.message(), true);
     }
 }
 
 void TSysOrderThread::SynOrderBody() {
-    SyncRows(QStringLiteral("getorderbody&uid=") + FAdmin + QStringLiteral("&maxid=") + QString::number(FMaxBodyID),
-             QStringLiteral("B"), &TSysOrderThread::StoreBody);
+    SyncRows(GetOrderBodyRequest(FLogin, FMaxBodyID), TSyncKind::Dishes, &TSysOrderThread::StoreBody);
 }
 
 void TSysOrderThread::SynOrderHead() {
-    SyncRows(QStringLiteral("getorders&uid=") + FAdmin, QStringLiteral("H"), &TSysOrderThread::StoreHead);
+    SyncRows(GetOrdersRequest(FLogin), TSyncKind::Heads, &TSysOrderThread::StoreHead);
 }
 
 void TSysOrderThread::SynPayLog() {
-    QString maxId;
+    qint64 maxId = 0;
     try {
         QSqlQuery max = RunSql(Db(), QStringLiteral("select max(sid) as msid from t_PayLog"));
-        maxId = max.next() && !max.value(0).isNull() ? max.value(0).toString() : QStringLiteral("0");
+        if (max.next())
+            maxId = max.value(0).toLongLong();
     } catch (const TDbError &e) {
         WriteLog(e.message(), true);
         return;
     }
-    SyncRows(QStringLiteral("synpaylog&uid=") + FAdmin + QStringLiteral("&maxid=") + maxId, QStringLiteral("L"),
-             &TSysOrderThread::StorePayment);
+    SyncRows(SynPayLogRequest(FLogin, maxId), TSyncKind::Payments, &TSysOrderThread::StorePayment);
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utSystemConst.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,7 @@
 
 class TRestJsonBean;
 class TSyncWatchdog;
+enum class TSyncKind;
 
 // The order sync thread of the service desk: in an endless cycle it fetches the shop's dishes, order heads and
 // payments from the cloud, stores them in t_orderBody, t_orderHead and t_PayLog, and confirms the stored ids.
@@ -24,11 +27,12 @@ class TSyncWatchdog;
 class TSysOrderThread : public QThread {
     Q_OBJECT
 public:
-    explicit TSysOrderThread(TSyncWatchdog &watchdog);
+    // login: the signed prefix and shop account of every request, kept for the thread's life.
+    TSysOrderThread(TSyncWatchdog &watchdog, const TLoginSnapshot &login);
     ~TSysOrderThread() override;
 
-    // The shop account sent as uid of the three fetches; set before the start, never changed afterwards.
-    QString FAdmin;
+    // The login the thread was made with.
+    const TLoginSnapshot &login() const { return FLogin; }
 
     void Stop() { requestInterruption(); }
 
@@ -52,12 +56,12 @@ private:
     // Sends a fetch; the answer's envelope when it is a successful one, nullptr otherwise.
     std::unique_ptr<TRestJsonBean> Fetch(const QString &request);
     using TStoreRow = void (TSysOrderThread::*)(TRestJsonBean &, int);
-    // One step: fetches the answer, stores its rows and confirms the stored ones under the kind code; a database
+    // One step: fetches the answer, stores its rows and confirms the stored ones under their kind; a database
     // error of the whole step is logged and the cycle goes on.
-    void SyncRows(const QString &request, const QString &code, TStoreRow storeRow);
+    void SyncRows(const QString &request, TSyncKind kind, TStoreRow storeRow);
     // Stores every row through storeRow inside one durable transaction; returns the ids of the stored rows.
     QStringList StoreRows(TRestJsonBean &bean, TStoreRow storeRow);
-    void SetSynTag(const QString &code, const QStringList &ids);
+    void SetSynTag(TSyncKind kind, const QStringList &ids);
     void StoreHead(TRestJsonBean &bean, int row);
     void StoreBody(TRestJsonBean &bean, int row);
     void StorePayment(TRestJsonBean &bean, int row);
@@ -67,4 +71,5 @@ private:
     QSqlDatabase Db() const;
 
     TSyncWatchdog &watchdog_;
+    const TLoginSnapshot FLogin;
 };

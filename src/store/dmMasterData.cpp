@@ -1,6 +1,7 @@
 #include "dmMasterData.h"
 
 #include "dmPub.h"
+#include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "uRestJsonBean.h"
 #include "utFunctions.h"
@@ -32,6 +33,7 @@ struct TField {
 // placeholders named by the fields, plus :userno (the shop account) and, for rooms, :rowuserno.
 struct TStep {
     const char *action;
+    QString (*request)(const TLoginSnapshot &login);
     const char *progress;
     const char *requestError; // log prefix when the request brought no usable answer
     const char *rowError;     // log prefix of a failing row
@@ -45,6 +47,7 @@ const QList<TStep> &Steps() {
     using C = TConversion;
     static const QList<TStep> steps = {
         {"syntype",
+         SynTypeRequest,
          "正在同步菜品分类...",
          "同步菜品分类出错：",
          "同步菜品分类处理数据：",
@@ -58,6 +61,7 @@ const QList<TStep> &Steps() {
          "insert into t_type(SID,billno,typename,userno,sortno) values(:SID,:billno,:typename,:userno,:sortno)",
          "update t_type set SID=:SID,typename=:typename,sortno=:sortno,remark=:remark where billno=:billno"},
         {"synbooks",
+         SynBooksRequest,
          "同步菜品数据...",
          "获取菜品数据出错：",
          "同步菜品数据出错：",
@@ -94,6 +98,7 @@ const QList<TStep> &Steps() {
          "unit2=:unit2,unit3=:unit3,unit4=:unit4,unit5=:unit5,imageURL=:imageURL,print=:print,cooker=:cooker,"
          "memo=:memo where userno=:userno and billno=:billno"},
         {"getroom",
+         GetRoomRequest,
          "同步房间信息...",
          "获取房间信息出错：",
          "处理房间信息出错：",
@@ -113,6 +118,7 @@ const QList<TStep> &Steps() {
          "update t_room set SID=:SID,roomname=:roomname,roomtype=:roomtype,print=:print,area=:area,sortno=:sortno,"
          "remark=:remark where billno=:billno and userno=:userno"},
         {"getprinter",
+         GetPrinterRequest,
          "同步打印机信息...",
          "同步打印机出错：",
          "处理打印机信息出错：",
@@ -174,8 +180,10 @@ void StoreRow(const TStep &step, const QVariantMap &values) {
 
 // One step: request, then every row of a successful answer. False when the sync must stop here.
 bool RunStep(const TStep &step, const TMasterDataAccount &account, bool &failed) {
-    const QString answer =
-        HttpGet(account.syncUrl + QLatin1String(step.action) + QStringLiteral("&uid=") + account.admin);
+    TLoginSnapshot login;
+    login.Url = account.syncUrl;
+    login.admin = account.admin;
+    const QString answer = HttpGet(step.request(login));
     if (!answer.contains(QLatin1String("success"))) {
         WriteLog(QString::fromUtf8(step.requestError) + QStringLiteral("云服务没有应答"), true);
         failed = true;

@@ -1,10 +1,10 @@
 #include "dmPub.h"
 
+#include "CloudPrefix.h"
 #include "Prompts.h"
 #include "StationSettings.h"
 #include "dmSchema.h"
 #include "dmSqlFunctions.h"
-#include "uHTTPS.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"
 
@@ -265,18 +265,20 @@ void TDmConn::ReloadLoginData() {
     const QSqlRecord row = DasSystemInfomation();
     if (row.isEmpty())
         return;
-    SysInfo.UserCode = row.value(QStringLiteral("userno")).toString();
-    SysInfo.UserName = row.value(QStringLiteral("username")).toString();
-    SysInfo.Url = row.value(QStringLiteral("url")).toString();
-    SysInfo.CompanyName = row.value(QStringLiteral("CompanyName")).toString();
-    SysInfo.LoginModel = row.value(QStringLiteral("LoginType")).toInt();
-    SysInfo.Address = row.value(QStringLiteral("address")).toString();
-    SysInfo.Tel = row.value(QStringLiteral("Telphone")).toString();
-    SysInfo.admin = row.value(QStringLiteral("admin")).toString();
-    SysInfo.AUTOPRTBILL = row.value(QStringLiteral("AUTOPRTBILL")).toBool();
-    SysInfo.AUTOPRTCOOKBILL = row.value(QStringLiteral("AUTOPRTCOOKBILL")).toBool();
-    SysInfo.setSyndate(ParseDbDate(row.value(QStringLiteral("syndate")).toString()));
-    SysInfo.wlog = row.value(QStringLiteral("wlog")).toInt();
+    SysInfo.ChangeLogin([&row] {
+        SysInfo.UserCode = row.value(QStringLiteral("userno")).toString();
+        SysInfo.UserName = row.value(QStringLiteral("username")).toString();
+        SysInfo.Url = row.value(QStringLiteral("url")).toString();
+        SysInfo.CompanyName = row.value(QStringLiteral("CompanyName")).toString();
+        SysInfo.LoginModel = row.value(QStringLiteral("LoginType")).toInt();
+        SysInfo.Address = row.value(QStringLiteral("address")).toString();
+        SysInfo.Tel = row.value(QStringLiteral("Telphone")).toString();
+        SysInfo.admin = row.value(QStringLiteral("admin")).toString();
+        SysInfo.AUTOPRTBILL = row.value(QStringLiteral("AUTOPRTBILL")).toBool();
+        SysInfo.AUTOPRTCOOKBILL = row.value(QStringLiteral("AUTOPRTCOOKBILL")).toBool();
+        SysInfo.setSyndate(ParseDbDate(row.value(QStringLiteral("syndate")).toString()));
+        SysInfo.wlog = row.value(QStringLiteral("wlog")).toInt();
+    });
 }
 
 void TDmConn::WriteLoginRow(const QString &typedPassword, bool savePass, bool autoLogin) {
@@ -297,10 +299,6 @@ void TDmConn::WriteLoginRow(const QString &typedPassword, bool savePass, bool au
           {QStringLiteral("admin"), SysInfo.admin.get()},
           {QStringLiteral("wlog"), SysInfo.wlog.get()},
           {QStringLiteral("UUID"), SysInfo.UUID.get()}});
-}
-
-void TDmConn::NetSetToPrinted(const QString &sID, const QString &sType) {
-    HttpGet(SysInfo.Url.get() + QStringLiteral("setprinttag&sid=") + sID + QStringLiteral("&printed=1&type=") + sType);
 }
 
 bool TDmConn::copyfile(const QString &sourcefilename, const QString &targetfilename) {

@@ -77,9 +77,6 @@ public:
     // log switch, installation id). Throws TDbError.
     void WriteLoginRow(const QString &typedPassword, bool savePass, bool autoLogin);
 
-    // Tells the cloud that a head ("head") or dish ("body") has been printed; the answer is not read.
-    void NetSetToPrinted(const QString &sID, const QString &sType);
-
     // Copies one file over another without asking; false (and a log line) when the copy fails.
     static bool copyfile(const QString &sourcefilename, const QString &targetfilename);
 

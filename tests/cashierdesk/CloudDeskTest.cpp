@@ -6,6 +6,7 @@
 #include "UnitRefreshRoomThread.h"
 #include "dmPub.h"
 #include "frm_TableSelect.h"
+#include "CloudPrefix.h"
 #include "uHTTPS.h"
 #include "uMain.h"
 #include "utSystemConst.h"

@@ -6,6 +6,7 @@
 #include "frm_DlgModifyPass.h"
 #include "frm_DlgPassowrd.h"
 #include "frm_SysLogin.h"
+#include "CloudPrefix.h"
 #include "uHTTPS.h"
 #include "utSystemConst.h"
 

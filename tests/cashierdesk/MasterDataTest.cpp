@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "dmMasterData.h"
 #include "dmPub.h"
+#include "CloudPrefix.h"
 #include "uHTTPS.h"
 #include "utSystemConst.h"
 

@@ -1,3 +1,4 @@
+#include "CloudPrefix.h"
 #include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 #include "mtMD5.h"

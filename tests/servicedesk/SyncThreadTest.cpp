@@ -110,8 +110,7 @@ protected:
 
 TEST_F(SyncThreadTest, HeadsAreInsertedThenUpdatedAndConfirmed) {
     cloud.setAnswer("getorders", Rows({Head(11, "B001"), Head(12, "B002", {{"printed", "1"}})}));
-    TSysOrderThread sync(watchdog);
-    sync.FAdmin = "8001";
+    TSysOrderThread sync(watchdog, CurrentLogin());
     sync.SynOrderHead();
     EXPECT_EQ(cloud.requests("getorders"), QStringList{"getorders&uid=8001"});
     EXPECT_EQ(cloud.requests("setsyntag"), QStringList{"setsyntag&uid=8001&h=H&il=11,12"});
@@ -145,7 +144,7 @@ TEST_F(SyncThreadTest, ARowSentAgainKeepsWhatTheStationAlreadyPrinted) {
     // The confirmations of the first answers were lost, so the cloud sends the same rows again.
     cloud.setAnswer("getorderbody", Rows({Dish(51, "B051"), Dish(52, "B051"), Dish(53, "B052")}));
     cloud.setAnswer("getorders", Rows({Head(50, "B051"), Head(54, "B052")}));
-    TSysOrderThread sync(watchdog);
+    TSysOrderThread sync(watchdog, CurrentLogin());
     sync.SynOrderBody();
     sync.SynOrderHead();
     // B051 printed with both its dishes; B052 not printed yet.
@@ -168,8 +167,7 @@ TEST_F(SyncThreadTest, ARowThatCannotBeStoredIsLeftOutAndLogged) {
                                        Head(22, "B022", {{"discount", QJsonValue()}}), Head(23, "B023")}));
     cloud.setAnswer("getorderbody", Rows({Dish(31, "B021"), Dish(32, "B021", {{"qty", "two"}}),
                                           Dish(33, "B021", {{"foodname", "鱼香\"肉丝"}})}));
-    TSysOrderThread sync(watchdog);
-    sync.FAdmin = "8001";
+    TSysOrderThread sync(watchdog, CurrentLogin());
     sync.SynOrderBody();
     sync.SynOrderHead();
     EXPECT_EQ(cloud.requests("setsyntag"),
@@ -188,7 +186,7 @@ TEST_F(SyncThreadTest, ARowThatCannotBeStoredIsLeftOutAndLogged) {
 TEST_F(SyncThreadTest, FailedAnswersWriteAndConfirmNothing) {
     const QByteArray answers[] = {"", "<html>502</html>", R"({"success":"0","msg":"签名错误"})",
                                   R"({"success":"-1","data":[{"id":1}]})"};
-    TSysOrderThread sync(watchdog);
+    TSysOrderThread sync(watchdog, CurrentLogin());
     for (const QByteArray &answer : answers) {
         cloud.setAnswer("getorders", answer);
         sync.SynOrderHead();
@@ -202,8 +200,7 @@ TEST_F(SyncThreadTest, FailedAnswersWriteAndConfirmNothing) {
 }
 
 TEST_F(SyncThreadTest, PaymentsAreAskedForAboveTheLargestHeld) {
-    TSysOrderThread sync(watchdog);
-    sync.FAdmin = "8001";
+    TSysOrderThread sync(watchdog, CurrentLogin());
     sync.SynPayLog();
     const QJsonObject payment{{"billno", "B001"},  {"userno", "8001"}, {"admin", "8001"},  {"billdate", "2018-03-02"},
                               {"paytype", "微信"}, {"payway", "2"},    {"payval", "58.5"}, {"result_code", "SUCCESS"}};
@@ -219,8 +216,7 @@ TEST_F(SyncThreadTest, PaymentsAreAskedForAboveTheLargestHeld) {
 TEST_F(SyncThreadTest, TheThreadCyclesUntilAskedAndThenFreesItself) {
     cloud.setAnswer("getorderbody", Rows({Dish(41, "B041")}));
     cloud.setAnswer("getorders", Rows({Head(40, "B041")}));
-    QPointer<TSysOrderThread> sync = new TSysOrderThread(watchdog);
-    sync->FAdmin = "8001";
+    QPointer<TSysOrderThread> sync = new TSysOrderThread(watchdog, CurrentLogin());
     watchdog.count = 7;
     sync->start();
     ASSERT_TRUE(WaitUntil([&] { return cloud.requests("synpaylog").size() >= 1; }));
@@ -236,8 +232,7 @@ TEST_F(SyncThreadTest, ALongIdListIsConfirmedInSeveralRequests) {
     for (int id = 1; id <= 650; ++id)
         rows << Dish(id, "B900");
     cloud.setAnswer("getorderbody", Rows(rows));
-    TSysOrderThread sync(watchdog);
-    sync.FAdmin = "8001";
+    TSysOrderThread sync(watchdog, CurrentLogin());
     sync.SynOrderBody();
     const QStringList tags = cloud.requests("setsyntag");
     ASSERT_EQ(tags.size(), 3);
@@ -247,4 +242,17 @@ TEST_F(SyncThreadTest, ALongIdListIsConfirmedInSeveralRequests) {
                                  "621,622,623,624,625,626,627,628,629,630,631,632,633,634,635,636,637,638,639,640,641,"
                                  "642,643,644,645,646,647,648,649,650"));
     EXPECT_EQ(Value("select count(*) from t_orderBody").toInt(), 650);
+}
+
+TEST_F(SyncThreadTest, AThreadMadeBeforeAReLoginKeepsTheLoginItWasGiven) {
+    TSysOrderThread sync(watchdog, CurrentLogin());
+    TFakeCloud otherCloud;
+    SysInfo.ChangeLogin([&] {
+        SysInfo.Url = otherCloud.syncUrl();
+        SysInfo.admin = "8101";
+    });
+    sync.SynOrderHead();
+    EXPECT_EQ(cloud.requests("getorders"), QStringList{"getorders&uid=8001"});
+    EXPECT_EQ(cloud.requests("setsyntag"), QStringList{"setsyntag&uid=8001&h=H&il="});
+    EXPECT_TRUE(otherCloud.requests("getorders").isEmpty());
 }

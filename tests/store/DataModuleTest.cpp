@@ -6,8 +6,6 @@
 #include <QSqlRecord>
 #include <QThread>
 
-#include "LoopbackHttpServer.h"
-
 namespace {
 
 void SetLoginFields() {
@@ -115,21 +113,6 @@ TEST_F(StoreTest, EachThreadWritesThroughItsOwnConnection) {
         Scalar("select count(distinct SID) from t_orderHead where billdate=:now", {{"now", DbDateText(StartTime())}})
             .toInt(),
         2 * rows);
-}
-
-TEST_F(StoreTest, NetSetToPrintedSendsThePrintTag) {
-    TLoopbackHttpServer cloud(TLoopbackHttpServer::Reply{200, "application/json", R"({"success":"1"})"});
-    station.setIni("cloud/sync_url", QString::fromLatin1(cloud.url("/syn.php")));
-    ASSERT_EQ(StartDataModule(), TDmStartResult::Ready);
-
-    dm->NetSetToPrinted("-12", "body");
-
-    const QList<TLoopbackHttpServer::Request> requests = cloud.requests();
-    ASSERT_EQ(requests.size(), 1);
-    const QByteArray requestLine = requests[0].head.left(requests[0].head.indexOf("\r\n"));
-    EXPECT_TRUE(requestLine.startsWith("GET /syn.php?v=1&m=")) << requestLine.toStdString();
-    EXPECT_TRUE(requestLine.endsWith("&a=setprinttag&sid=-12&printed=1&type=body HTTP/1.1"))
-        << requestLine.toStdString();
 }
 
 } // namespace

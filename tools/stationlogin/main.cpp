@@ -5,8 +5,10 @@
 //     DUKAPO_HOME=<station> station_login --account 8001 --password 8888 [--mode 0] [--remember]
 //
 // --remember saves the password for the cashier desk's login dialog, which then opens filled in.
+#include "CloudPrefix.h"
 #include "ScriptedPrompts.h"
 #include "dmPub.h"
+#include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "uRestJsonBean.h"
 #include "utSystemConst.h"
@@ -25,7 +27,7 @@ int Fail(const QString &why) {
 
 // The printers of the shop as the cloud holds them, keyed by their shop name.
 QString StorePrinters() {
-    const QString answer = HttpGet(QString(SysInfo.Url) + QStringLiteral("getprinter&uid=") + QString(SysInfo.admin));
+    const QString answer = HttpGet(GetPrinterRequest(CurrentLogin()));
     TRestJsonBean bean(answer);
     if (bean.success() != QLatin1String("1"))
         return QStringLiteral("getprinter failed: ") + answer.left(200);
@@ -73,8 +75,7 @@ int main(int argc, char *argv[]) {
     if (dataModule.Start() != TDmStartResult::Ready)
         return Fail(QStringLiteral("the station database cannot be opened"));
 
-    const QString answer = HttpGet(QString(SysInfo.LoginURL) + QStringLiteral("syn&uid=") + account +
-                                   QStringLiteral("&upass=") + password);
+    const QString answer = HttpGet(SynRequest(CurrentLogin(), account, password));
     try {
         TRestJsonBean bean(answer);
         if (bean.success() != QLatin1String("1"))

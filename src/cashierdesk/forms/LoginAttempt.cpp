@@ -1,7 +1,9 @@
 #include "LoginAttempt.h"
 
+#include "CloudPrefix.h"
 #include "dmMasterData.h"
 #include "dmPub.h"
+#include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "uRestJsonBean.h"
 #include "utFunctions.h"
@@ -58,8 +60,7 @@ void TakeLogin(const TLoginForm &form, TRestJsonBean &bean) {
 
 TLoginOutcome AttemptLogin(const TLoginForm &form) {
     SysInfo.UserCode = form.account;
-    const QString answer = HttpGet(SysInfo.LoginURL.get() + QStringLiteral("syn&uid=") + UrlEncodeValue(form.account) +
-                                   QStringLiteral("&upass=") + UrlEncodeValue(form.password));
+    const QString answer = HttpGet(SynRequest(CurrentLogin(), form.account, form.password));
     if (!answer.contains(QLatin1String("success")))
         return {TLoginOutcome::NoAnswer};
     TLoginOutcome outcome;

@@ -5,6 +5,7 @@
 #include "OnScreenKeypad.h"
 #include "Prompts.h"
 #include "dmPub.h"
+#include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "uRestJsonBean.h"
 #include "utFunctions.h"
@@ -19,9 +20,9 @@ const QString kCaption = QStringLiteral("提示");
 
 // The cloud's answer to the change: true when it took the new password.
 bool ChangeCloudPassword(const QString &account, const QString &oldPass, const QString &newPass) {
-    const QString answer = HttpGet(SysInfo.Url.get() + QStringLiteral("setpass&uid=") + UrlEncodeValue(account) +
-                                   QStringLiteral("&pass=") + UrlEncodeValue(oldPass) + QStringLiteral("&newpass=") +
-                                   UrlEncodeValue(newPass));
+    TLoginSnapshot login = CurrentLogin();
+    login.UserCode = account;
+    const QString answer = HttpGet(SetPassRequest(login, oldPass, newPass));
     try {
         return TRestJsonBean(answer).success() == QLatin1String("1");
     } catch (const EJsonError &) {

@@ -2,6 +2,7 @@
 
 #include "MemoryTrim.h"
 #include "dmUpkeep.h"
+#include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"
@@ -11,8 +12,7 @@ void CleanPaidTables(int loginModel, int cleanMins) {
         if (loginModel != lmCloudService)
             ReleasePaidOrders(cleanMins);
         else
-            HttpGet(SysInfo.Url.get() + QStringLiteral("setfinish&billno=0000000&uid=") +
-                    UrlEncodeValue(SysInfo.admin.get()));
+            HttpGet(SetFinishRequest(CurrentLogin(), QStringLiteral("0000000")));
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("自动清台出错：") + QString::fromUtf8(e.what()), true);
     }

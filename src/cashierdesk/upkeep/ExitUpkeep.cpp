@@ -4,6 +4,7 @@
 #include "StopChannel.h"
 #include "dmPub.h"
 #include "dmUpkeep.h"
+#include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"
@@ -31,9 +32,7 @@ void Report(const TExitServices &services, const QString &text) {
 TExitServices TExitServices::Station() {
     TExitServices services;
     services.postStopMessage = [] { PostMessageByCaption(ServiceDeskCaption(), StopMessage()); };
-    services.logout = [] {
-        HttpGet(SysInfo.Url.get() + QStringLiteral("logout&uid=") + UrlEncodeValue(SysInfo.UserCode.get()));
-    };
+    services.logout = [] { HttpGet(LogoutRequest(CurrentLogin())); };
     services.killServiceDesk = [] { KillProcessByCaption(ServiceDeskCaption()); };
     services.pause = [](int ms) { QThread::msleep(ms); };
     return services;

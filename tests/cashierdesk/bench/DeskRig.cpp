@@ -1,6 +1,7 @@
 #include "DeskRig.h"
 
 #include "StationAssets.h"
+#include "CloudPrefix.h"
 #include "uHTTPS.h"
 #include "utSystemConst.h"
 

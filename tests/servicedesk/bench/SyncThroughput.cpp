@@ -274,8 +274,7 @@ TThroughput RunBatched(const QByteArray &dishAnswer, const QByteArray &headAnswe
     cloud.setAnswer(QStringLiteral("getorders"), headAnswer);
     TBenchStation station(cloud);
     TSyncWatchdog watchdog;
-    TSysOrderThread sync(watchdog);
-    sync.FAdmin = kShop;
+    TSysOrderThread sync(watchdog, CurrentLogin());
     QElapsedTimer clock;
     clock.start();
     sync.SynOrderBody();
