@@ -1,9 +1,9 @@
 #include "frm_SysLogin.h"
 
+#include "MasterDataSync.h"
 #include "OffScreen.h"
 #include "OnScreenKeypad.h"
 #include "Prompts.h"
-#include "dmMasterData.h"
 #include "dmPub.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"
@@ -200,10 +200,10 @@ void TfrmSysLogin::LoginDone(const TLoginOutcome &outcome) {
     case TLoginOutcome::LoggedIn:
         if (outcome.masterDataMissing) {
             FetchShopData();
-            return; // accepted when the shop's data is in
+        } else {
+            CloseDoing();
+            accept();
         }
-        CloseDoing();
-        accept();
         break;
     }
     emit attemptFinished(outcome.kind);
@@ -212,30 +212,14 @@ void TfrmSysLogin::LoginDone(const TLoginOutcome &outcome) {
 // A new till has no rooms or dishes yet: they are fetched once, right after its first login, so that the board
 // shows the shop at once.
 void TfrmSysLogin::FetchShopData() {
-    const TMasterDataAccount account = TMasterDataAccount::Current();
-    RunOffScreen<QString>(
-        this,
-        [this, account] {
-            try {
-                const bool failed = SyscLocaData(
-                    account, 0, [this](const QString &text) { PostToScreen(this, [text] { SetDoingText(text); }); });
-                return failed ? QStringLiteral("同步完成，但有错误发生！") : QString();
-            } catch (const std::exception &e) {
-                WriteLog(QStringLiteral("同步基础数据出错：") + QString::fromUtf8(e.what()), true);
-                return QString::fromUtf8(e.what());
-            }
-        },
-        [this](QString problem) {
-            CloseDoing();
-            if (!problem.isEmpty())
-                ShowMsgBox(problem, kCaption, MsgBox::OK);
-            accept();
-            emit attemptFinished(TLoginOutcome::LoggedIn);
-        });
+    CloseDoing();
+    const QString problem = RunMasterDataSync(this, 0);
+    if (!problem.isEmpty())
+        ShowMsgBox(problem, kCaption, MsgBox::OK);
+    accept();
 }
 
 bool ShowSysLogin(QWidget *parent) {
     TfrmSysLogin dialog(parent);
     return dialog.exec() == QDialog::Accepted;
 }
-
