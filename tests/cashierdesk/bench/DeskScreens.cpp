@@ -6,6 +6,7 @@
 #include "CloudsimRun.h"
 #include "DeskRig.h"
 #include "RoomBoardModel.h"
+#include "TerminationSignals.h"
 #include "uHTTPS.h"
 #include "uMain.h"
 #include "utFunctions.h"
@@ -74,6 +75,9 @@ int main(int argc, char **argv) {
     window.pages()->setCurrentIndex(TfrmMain::pgNew);
     Save(window, out + QStringLiteral("/orders-1920x1080.png"));
     if (staySeconds > 0) {
+        // Ended early by SIGTERM, it still stops its cloud simulator on the way out.
+        TTerminationSignals termination;
+        QObject::connect(&termination, &TTerminationSignals::received, &app, &QApplication::quit);
         window.pages()->setCurrentIndex(TfrmMain::pgBoard);
         std::printf("showing\n");
         std::fflush(stdout);
