@@ -166,7 +166,9 @@ TfrmMain::~TfrmMain() {
 
 QAction *TfrmMain::addTool(const QString &text, const QString &picture, void (TfrmMain::*handler)()) {
     QAction *action = ToolBar->addAction(QIcon(PictureFolder() + picture), text);
-    connect(action, &QAction::triggered, this, handler);
+    // Queued: a handler that opens a modal dialog must not run inside the press itself (an accessibility client that
+    // pressed the button waits for the press to return).
+    connect(action, &QAction::triggered, this, handler, Qt::QueuedConnection);
     return action;
 }
 
@@ -203,7 +205,12 @@ void TfrmMain::BuildBoardPage() {
     boardFilter_ = new TRoomBoardFilter(&board_, this);
     DBCtrlGrid1 = new TRoomBoardView(boardFilter_, PictureFolder(), mainPgCtrl);
     DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
-    connect(DBCtrlGrid1, &QAbstractItemView::clicked, this, &TfrmMain::DBCtrlGrid1Click);
+    connect(DBCtrlGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        // After the touch has been handled (the chooser is modal); a tick in between may have moved the entry.
+        const QPersistentModelIndex touched(index);
+        QMetaObject::invokeMethod(
+            this, [this, touched] { DBCtrlGrid1Click(touched); }, Qt::QueuedConnection);
+    });
     mainPgCtrl->addTab(DBCtrlGrid1, QStringLiteral("台桌信息"));
 }
 
@@ -294,7 +301,7 @@ void TfrmMain::BuildOrderPage(int page, const QString &caption) {
     grid->horizontalHeader()->setDefaultSectionSize(170);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             [this, page](int column) { SortList(page, column); });
-    connect(grid, &QTableView::doubleClicked, this, &TfrmMain::btnprintClick);
+    connect(grid, &QTableView::doubleClicked, this, &TfrmMain::btnprintClick, Qt::QueuedConnection);
 
     // The same actions as buttons above the list (for the finger) and as the list's context menu.
     const bool paidList = page == pgPaid;
@@ -309,9 +316,9 @@ void TfrmMain::BuildOrderPage(int page, const QString &caption) {
     for (const auto &[text, handler] : actions) {
         auto *button = new QPushButton(text, host);
         button->setMinimumSize(120, 48);
-        connect(button, &QPushButton::clicked, this, handler);
+        connect(button, &QPushButton::clicked, this, handler, Qt::QueuedConnection);
         buttons->addWidget(button);
-        connect(menu->addAction(text), &QAction::triggered, this, handler);
+        connect(menu->addAction(text), &QAction::triggered, this, handler, Qt::QueuedConnection);
     }
     buttons->addStretch(1);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
