@@ -1,15 +1,14 @@
 #!/usr/bin/python3
 """Walks the cashier desk's login dialog through AT-SPI: the dialog "用户登录", its fields named by their labels and
-filled with the saved login, the mode list, the two check boxes, the keypad's keys by their text and the buttons.
-Then, with the argument "cancel", presses "取消" (the program must end by itself); with "exit", presses "确定",
-waits for the main window, presses "退出" and answers "是" to "是否退出系统？" (the program then runs its exit).
+filled with the saved login, the mode list, the two check boxes, the keypad's keys by their text and the buttons;
+then presses "取消", after which the program must end (a cancelled login ends the program). The login itself and
+the exit are walked by check_desk_day.py.
 
 Run inside an X display and a D-Bus session with DUKAPO showing its login (see run_login_check.sh)."""
 import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
 
 
 def find_app(name, timeout=40):
@@ -35,25 +34,6 @@ def walk(node, depth=0, out=None):
     except Exception:
         pass
     return out
-
-
-def wait_for(app, predicate, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        found = [n for n in walk(app) if predicate(n)]
-        if found:
-            return found[0]
-        time.sleep(0.5)
-    return None
-
-
-def press(node):
-    """Clicks a button. A click that opens a modal window (or runs the exit) answers only when that is over: the
-    call then gives up waiting for its reply, which is fine, the click took place."""
-    try:
-        node.queryAction().doAction(0)
-    except GLib.GError as error:
-        print("     (no reply to the click: %s)" % error.message.split(":")[0])
 
 
 def text_of(node):
@@ -94,30 +74,8 @@ def main():
     if failures:
         print("%d failures" % len(failures))
         return 1
-    if (sys.argv[1] if len(sys.argv) > 1 else "cancel") == "cancel":
-        press(buttons["取消"])
-        print("pressed 取消")
-        return 0
-
-    press(buttons["确定"])
-    print("pressed 确定")
-    # A new till fetches the shop's data first (pictures included), then the main window shows.
-    main_window = wait_for(app, lambda n: n.getRoleName() == "frame" and n.name.startswith("青禾收银打印管理软件"), 90)
-    expect(main_window is not None, "main window after the login")
-    exit_button = main_window and wait_for(
-        main_window, lambda n: n.getRoleName() == "push button" and n.name == "退出", 10)
-    expect(bool(exit_button), "button 退出")
-    if failures:
-        return 1
-    pyatspi.setTimeout(2000, 15000)
-    press(exit_button)
-    yes = wait_for(app, lambda n: n.getRoleName() == "push button" and n.name == "是", 20)
-    question = wait_for(app, lambda n: n.name == "是否退出系统？" or text_of(n) == "是否退出系统？", 5)
-    expect(yes is not None and question is not None, "question 是否退出系统？ with 是")
-    if failures:
-        return 1
-    press(yes)
-    print("answered 是")
+    buttons["取消"].queryAction().doAction(0)
+    print("pressed 取消")
     return 0
 
 

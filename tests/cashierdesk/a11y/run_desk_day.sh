@@ -6,16 +6,7 @@ bin=${DUKAPO_BIN:?}
 here=$(cd "$(dirname "$0")" && pwd)
 command -v xvfb-run >/dev/null && command -v dbus-run-session >/dev/null && /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
     exit 77
-station=$(mktemp -d)
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-"$bin/cloudsim" --port "$port" --seed demo >"$station/cloudsim.log" 2>&1 &
-cloud=$!
-trap 'kill $cloud 2>/dev/null; wait $cloud 2>/dev/null; rm -rf "$station"' EXIT
-for _ in $(seq 100); do grep -q listening "$station/cloudsim.log" && break; sleep 0.1; done
-printf '[cloud]\nlogin_url=http://127.0.0.1:%s/login.php\nsync_url=http://127.0.0.1:%s/syn.php\n' "$port" "$port" \
-    >"$station/dukapo.ini"
-DUKAPO_HOME=$station QT_QPA_PLATFORM=offscreen "$bin/station_login" --account 8001 --password 8888 --remember ||
-    exit 1
+source "$here/saved_login_station.sh"
 dbus-run-session -- xvfb-run -a -s "-screen 0 1366x768x24" bash -c '
     export QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 NO_AT_BRIDGE=0 DUKAPO_HOME=$1
     "$0/DUKAPO" >"$1/desk.log" 2>&1 &
@@ -39,4 +30,12 @@ else
     echo "FAIL: no logout in the cloud's log"
     status=1
 fi
+for copy in Data/kdb.back "DataBack/$(date +%F).db"; do
+    if [ -s "$station/$copy" ]; then
+        echo "ok   the exit wrote $copy"
+    else
+        echo "FAIL: the exit wrote no $copy"
+        status=1
+    fi
+done
 exit $status
