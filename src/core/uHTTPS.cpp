@@ -15,7 +15,13 @@ QString RedactSecrets(const QString &url) {
 }
 
 QString HttpGet(const QString &url) {
+    bool requestFailed = false;
+    return HttpGetChecked(url, requestFailed);
+}
+
+QString HttpGetChecked(const QString &url, bool &requestFailed) {
     const THttpResult result = THttpClient(Settings().timeoutMs).get(url);
+    requestFailed = !result.ok;
     if (!result.ok) {
         WriteLog(QStringLiteral("IndyHttpGet Get出错：") + RedactSecrets(url) + result.error, true);
         return {};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LoginAttempt.h"
+#include "uLoginSession.h"
 
 #include <QDialog>
 
