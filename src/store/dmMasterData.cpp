@@ -180,10 +180,7 @@ void StoreRow(const TStep &step, const QVariantMap &values) {
 
 // One step: request, then every row of a successful answer. False when the sync must stop here.
 bool RunStep(const TStep &step, const TMasterDataAccount &account, bool &failed) {
-    TLoginSnapshot login;
-    login.Url = account.syncUrl;
-    login.admin = account.admin;
-    const QString answer = HttpGet(step.request(login));
+    const QString answer = HttpGet(step.request(account.login));
     if (!answer.contains(QLatin1String("success"))) {
         WriteLog(QString::fromUtf8(step.requestError) + QStringLiteral("云服务没有应答"), true);
         failed = true;
@@ -205,10 +202,10 @@ bool RunStep(const TStep &step, const TMasterDataAccount &account, bool &failed)
         // Only the rooms are cleared first, and only those of the login account. A failure here ends the sync.
         if (rooms)
             DmConn().Exec(QStringLiteral("delete from t_room where userno=:userno"),
-                          {{QStringLiteral("userno"), account.userCode}});
+                          {{QStringLiteral("userno"), account.login.UserCode}});
         for (int row = 0; row < bean->count(); ++row) {
             try {
-                QVariantMap values{{QStringLiteral("userno"), account.admin}};
+                QVariantMap values{{QStringLiteral("userno"), account.login.admin}};
                 for (const TField &field : step.fields)
                     values.insert(QLatin1String(field.column),
                                   Convert(bean->dataValue(row, QLatin1String(field.member)), field));
@@ -239,7 +236,7 @@ void Report(const TSyncProgress &progress, const QString &text) {
 } // namespace
 
 TMasterDataAccount TMasterDataAccount::Current() {
-    return {SysInfo.Url.get(), SysInfo.admin.get(), SysInfo.UserCode.get(), SysInfo.Path.get()};
+    return {CurrentLogin(), SysInfo.Path.get()};
 }
 
 bool SyscLocaData(const TMasterDataAccount &account, int reWriteImage, const TSyncProgress &progress) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utSystemConst.h"
+
 #include <QString>
 
 #include <functional>
@@ -15,14 +17,14 @@
 // Receives the progress texts ("正在同步菜品分类...", ..., "正在下载：" + file name), on the sync's own thread.
 using TSyncProgress = std::function<void(const QString &text)>;
 
-// Who the sync works for, taken from the login before the sync starts.
+// Who the sync works for, taken from the login before the sync starts: the shop account (uid of the requests and
+// owner of the rows), the login account (owner of the rooms cleared first) and the signed prefix; and the station
+// folder, whose images/ folder takes the pictures.
 struct TMasterDataAccount {
-    QString syncUrl;       // signed prefix of the sync endpoint, ending with "&a="
-    QString admin;         // shop account: uid of the requests, owner of the rows
-    QString userCode;      // login account: owner of the rooms cleared before the rooms step
-    QString stationFolder; // ends with "/"; pictures go to its images/ folder
+    TLoginSnapshot login;
+    QString stationFolder; // ends with "/"
 
-    // The login in force (SysInfo).
+    // The login in force and this station.
     static TMasterDataAccount Current();
 };
 

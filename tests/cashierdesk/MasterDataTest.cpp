@@ -1,10 +1,10 @@
 #include "CleanTick.h"
+#include "CloudPrefix.h"
 #include "CloudsimRun.h"
 #include "LoopbackHttpServer.h"
 #include "TestSupport.h"
 #include "dmMasterData.h"
 #include "dmPub.h"
-#include "CloudPrefix.h"
 #include "uHTTPS.h"
 #include "utSystemConst.h"
 
@@ -177,7 +177,10 @@ TEST_F(MasterDataTest, RowsAreMatchedByTheirKeysAndNumbersReadWithAPoint) {
     dm->Exec("insert into t_type(SID,billno,typename,userno,sortno,remark) values(1,'T1','旧','8001',9,'旧')");
     dm->Exec("insert into t_room(SID,billno,userno,roomname,area) values(7,'R1','8001','A01','旧区')");
     dm->Exec("insert into t_room(SID,billno,userno,roomname,area) values(9,'R2','8002','A02','')");
-    const TMasterDataAccount account{canned.syncUrl(), "8001", "8002", station.path()};
+    TMasterDataAccount account{CurrentLogin(), station.path()};
+    account.login.Url = canned.syncUrl();
+    account.login.admin = "8001";
+    account.login.UserCode = "8002";
 
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // a decimal comma
