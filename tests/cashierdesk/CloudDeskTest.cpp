@@ -1,3 +1,4 @@
+#include "CloudPrefix.h"
 #include "CloudsimRun.h"
 #include "DeskTestSupport.h"
 #include "ServiceDeskWatch.h"
@@ -6,7 +7,6 @@
 #include "UnitRefreshRoomThread.h"
 #include "dmPub.h"
 #include "frm_TableSelect.h"
-#include "CloudPrefix.h"
 #include "uHTTPS.h"
 #include "uMain.h"
 #include "utSystemConst.h"

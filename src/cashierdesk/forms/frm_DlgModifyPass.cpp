@@ -5,29 +5,35 @@
 #include "OnScreenKeypad.h"
 #include "Prompts.h"
 #include "dmPub.h"
-#include "uCloudActions.h"
-#include "uHTTPS.h"
-#include "uRestJsonBean.h"
+#include "uLoginSession.h"
 #include "utFunctions.h"
-#include "utSystemConst.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 
 namespace {
 const QString kCaption = QStringLiteral("提示");
 
-// The cloud's answer to the change: true when it took the new password.
-bool ChangeCloudPassword(const QString &account, const QString &oldPass, const QString &newPass) {
-    TLoginSnapshot login = CurrentLogin();
-    login.UserCode = account;
-    const QString answer = HttpGet(SetPassRequest(login, oldPass, newPass));
+// The change as the session makes it (cloud first, then the local user). Once the cloud holds the new password,
+// the re-entry dialog and a remembered login must use it too.
+QString ChangeLoginPassword(const TLoginSnapshot &login, const QString &oldPass, const QString &newPass) {
+    TPasswordChange change;
     try {
-        return TRestJsonBean(answer).success() == QLatin1String("1");
-    } catch (const EJsonError &) {
-        return false;
+        change = ChangePassword(login, oldPass, newPass);
+    } catch (const TDbError &e) {
+        WriteLog(QStringLiteral("修改密码出错：") + e.message(), true);
+        return e.message();
     }
+    if (change.kind == TPasswordChange::NoNewPassword || change.kind == TPasswordChange::CloudRefused)
+        return change.message;
+    SysInfo.PassWord = newPass;
+    try {
+        DmConn().Exec(QStringLiteral("update t_system set userpass=:newpass where savepass=1"),
+                      {{QStringLiteral("newpass"), newPass}});
+    } catch (const TDbError &e) {
+        WriteLog(QStringLiteral("修改密码出错：") + e.message(), true);
+    }
+    return change.message;
 }
 } // namespace
 
@@ -65,41 +71,13 @@ void TfrmDlgModifyPass::btnOKClick() {
     }
     setBusy(true);
     ShowDoing(QStringLiteral("正在修改密码..."));
-    const QString account = SysInfo.UserCode.get();
-    RunOffScreen<bool>(
-        this, [=] { return ChangeCloudPassword(account, oldPass, newPass); },
-        [=, this](bool accepted) { CloudDone(accepted, oldPass, newPass); });
-}
-
-void TfrmDlgModifyPass::CloudDone(bool accepted, const QString &oldPass, const QString &newPass) {
-    CloseDoing();
-    setBusy(false);
-    QString message;
-    if (!accepted) {
-        message = QStringLiteral("更改密码错误");
-    } else {
-        // The cloud holds the new password now: the re-entry dialog and a remembered login must use it too.
-        SysInfo.PassWord = newPass;
-        try {
-            DmConn().Exec(QStringLiteral("update t_system set userpass=:newpass where savepass=1"),
-                          {{QStringLiteral("newpass"), newPass}});
-            const QVariantMap user{{QStringLiteral("userno"), SysInfo.UserCode.get()}};
-            QSqlQuery row = DmConn().Exec(QStringLiteral("select userpass from t_User where userno=:userno"), user);
-            if (!row.next()) {
-                message = QStringLiteral("错误，你登录出现问题！");
-            } else if (row.value(0).toString() != oldPass) {
-                message = QStringLiteral("原密码输入错误！");
-            } else {
-                row.finish();
-                DmConn().Exec(QStringLiteral("update t_User set userpass=:newpass where userno=:userno"),
-                              {{QStringLiteral("newpass"), newPass}, {QStringLiteral("userno"), user.first()}});
-                message = QStringLiteral("恭喜，修改密码成功！");
-            }
-        } catch (const TDbError &e) {
-            WriteLog(QStringLiteral("修改密码出错：") + e.message(), true);
-            message = e.message();
-        }
-    }
-    ShowMsgBox(message, kCaption, MsgBox::OK);
-    emit changeFinished();
+    const TLoginSnapshot login = CurrentLogin();
+    RunOffScreen<QString>(
+        this, [=] { return ChangeLoginPassword(login, oldPass, newPass); },
+        [this](const QString &message) {
+            CloseDoing();
+            setBusy(false);
+            ShowMsgBox(message, kCaption, MsgBox::OK);
+            emit changeFinished();
+        });
 }

@@ -28,7 +28,6 @@ signals:
 
 private:
     void btnOKClick();
-    void CloudDone(bool accepted, const QString &oldPass, const QString &newPass);
     void setBusy(bool on);
 
     bool busy_ = false;

@@ -1,8 +1,8 @@
 #include "frm_DlgPassowrd.h"
 
 #include "LoginDialogLayout.h"
+#include "uLoginSession.h"
 #include "utFunctions.h"
-#include "utSystemConst.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -27,7 +27,7 @@ void TfrmDlgPassowrd::showEvent(QShowEvent *event) {
 }
 
 void TfrmDlgPassowrd::btnOKClick() {
-    if (edtPassword->text() != SysInfo.PassWord.get()) {
+    if (!PasswordMatches(edtPassword->text())) {
         ShowWarnMsg(QStringLiteral("密码错误，请重新输入！"));
         edtPassword->setFocus();
         return;

@@ -4,7 +4,7 @@
 #include "OffScreen.h"
 #include "OnScreenKeypad.h"
 #include "Prompts.h"
-#include "dmPub.h"
+#include "uRunModes.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"
 
@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlRecord>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -28,18 +27,6 @@ QFont Larger(QFont font, int points) {
     return font;
 }
 } // namespace
-
-QStringList TfrmSysLogin::ModeNames() {
-    return {QStringLiteral("云服务模式"), QStringLiteral("云查看模式"), QStringLiteral("本地数据模式"),
-            QStringLiteral("数据查看模式")};
-}
-
-QStringList TfrmSysLogin::ModeDescriptions() {
-    return {QStringLiteral("云服务模式：系统会自动刷新同步数据并打印，登录及操作需要网络协助！"),
-            QStringLiteral("云查看模式：只提供显示功能及手动操作云服务数据，登录及操作需要网络协助！"),
-            QStringLiteral("本地数据模式：所有操作记录入数据只保存在本地计算机，登录需要网络协助完成！"),
-            QStringLiteral("本地查看模式：只提供显示功能及手动操作本地数据，登录需要网络协助完成！")};
-}
 
 TfrmSysLogin::TfrmSysLogin(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint) {
@@ -55,7 +42,8 @@ TfrmSysLogin::TfrmSysLogin(QWidget *parent)
     edtPassWord->setEchoMode(QLineEdit::Password);
     cbbModel = new QComboBox(this);
     cbbModel->setObjectName(QStringLiteral("cbbModel"));
-    cbbModel->addItems(ModeNames());
+    for (const TRunMode &mode : RunModes())
+        cbbModel->addItem(mode.listName);
     for (QWidget *field :
          {static_cast<QWidget *>(edtUser), static_cast<QWidget *>(edtPassWord), static_cast<QWidget *>(cbbModel)})
         field->setMinimumHeight(48);
@@ -77,8 +65,8 @@ TfrmSysLogin::TfrmSysLogin(QWidget *parent)
     labDesc->setWordWrap(true);
     labDesc->setMinimumHeight(56);
     connect(cbbModel, &QComboBox::currentIndexChanged, this, [this](int mode) {
-        if (mode >= 0 && mode < ModeDescriptions().size())
-            labDesc->setText(ModeDescriptions().at(mode));
+        if (mode >= 0)
+            labDesc->setText(RunMode(mode).description);
     });
 
     keypad = new TOnScreenKeypad(this);
@@ -129,29 +117,24 @@ void TfrmSysLogin::showEvent(QShowEvent *event) {
         return;
     filled_ = true;
     FormShow();
-    SysInfo.InnLoginCnt = SysInfo.InnLoginCnt + 1;
     // Once per program run, on the first showing: the saved login goes through as if "确定" were pressed.
-    if (SysInfo.InnLoginCnt == 1 && cbautologin->isChecked())
+    if (TakeAutoLoginTurn() && cbautologin->isChecked())
         QTimer::singleShot(0, this, &TfrmSysLogin::btnOKClick);
 }
 
 void TfrmSysLogin::FormShow() {
-    QSqlRecord row;
+    TLoginForm saved;
     try {
-        row = DmConn().DasSystemInfomation();
+        saved = LoginFormDefaults();
     } catch (const std::exception &e) {
         WriteLog(QStringLiteral("读取登录信息出错：") + QString::fromUtf8(e.what()), true);
     }
-    cbbModel->setCurrentIndex(-1); // so that choosing mode 0 shows its description too
-    if (row.isEmpty() || !row.value(QStringLiteral("savepass")).toBool()) {
-        cbbModel->setCurrentIndex(0);
-    } else {
-        cbbModel->setCurrentIndex(qBound(0, row.value(QStringLiteral("LoginType")).toInt(), 3));
-        cbsave->setChecked(true);
-        cbautologin->setChecked(row.value(QStringLiteral("autologin")).toBool());
-        edtUser->setText(row.value(QStringLiteral("userno")).toString());
-        edtPassWord->setText(row.value(QStringLiteral("userpass")).toString());
-    }
+    cbbModel->setCurrentIndex(-1); // so that the description follows from here on, mode 0 included
+    cbbModel->setCurrentIndex(saved.mode);
+    cbsave->setChecked(saved.savePass);
+    cbautologin->setChecked(saved.autoLogin);
+    edtUser->setText(saved.account);
+    edtPassWord->setText(saved.password);
     labDesc->setText(QStringLiteral("欢迎使用青禾收银打印管理软件"));
     edtUser->setFocus();
 }
@@ -189,11 +172,15 @@ void TfrmSysLogin::LoginDone(const TLoginOutcome &outcome) {
     case TLoginOutcome::NoAnswer:
         CloseDoing();
         setBusy(false);
-        ShowMsgBox(QStringLiteral("连接网络错误！"), kCaption, MsgBox::OK);
+        if (outcome.requestFailed)
+            ShowMsgBox(kLoginNeedsNetwork, kCaption, MsgBox::OK);
+        ShowMsgBox(kLoginNetworkError, kCaption, MsgBox::OK);
         break;
     case TLoginOutcome::Refused:
         CloseDoing();
         setBusy(false);
+        if (outcome.requestFailed)
+            ShowMsgBox(kLoginNeedsNetwork, kCaption, MsgBox::OK);
         labNotice->show();
         ShowMsgBox(outcome.msg, kCaption, MsgBox::OK);
         break;

@@ -19,10 +19,6 @@ class TfrmSysLogin : public QDialog {
 public:
     explicit TfrmSysLogin(QWidget *parent = nullptr);
 
-    // The mode names of the list and the descriptions shown when one is chosen, by mode value.
-    static QStringList ModeNames();
-    static QStringList ModeDescriptions();
-
     QLineEdit *edtUser = nullptr;
     QLineEdit *edtPassWord = nullptr;
     QComboBox *cbbModel = nullptr;

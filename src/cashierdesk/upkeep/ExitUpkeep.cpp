@@ -4,8 +4,7 @@
 #include "StopChannel.h"
 #include "dmPub.h"
 #include "dmUpkeep.h"
-#include "uCloudActions.h"
-#include "uHTTPS.h"
+#include "uLoginSession.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"
 
@@ -32,7 +31,7 @@ void Report(const TExitServices &services, const QString &text) {
 TExitServices TExitServices::Station() {
     TExitServices services;
     services.postStopMessage = [] { PostMessageByCaption(ServiceDeskCaption(), StopMessage()); };
-    services.logout = [] { HttpGet(LogoutRequest(CurrentLogin())); };
+    services.logout = [] { Logout(CurrentLogin()); };
     services.killServiceDesk = [] { KillProcessByCaption(ServiceDeskCaption()); };
     services.pause = [](int ms) { QThread::msleep(ms); };
     return services;
