@@ -1,12 +1,14 @@
 #include "ServiceDeskWatch.h"
 
-#include "ProcessList.h"
+#include "StopChannel.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 
 bool ServiceDeskRunning() {
-    return IsProcessRunning(QStringLiteral("DUKAPOSVR.exe"));
+    // The service desk of this station answers on its window's channel (a note it ignores); a DUKAPOSVR of another
+    // station folder on the same machine does not count, and a desk that hangs still answers from its listener.
+    return PostMessageByCaption(ServiceDeskCaption(), QStringLiteral("watchdog"));
 }
 
 QString ServiceDeskProgram() {

@@ -71,18 +71,6 @@ bool CloudModel() {
     return SysInfo.LoginModel == lmCloudService || SysInfo.LoginModel == lmCloudView;
 }
 
-QString RoomStatusUrl() {
-    return GetRoomStatusRequest(CurrentLogin());
-}
-
-QString FinishUrl(const QString &billNo) {
-    return SetFinishRequest(CurrentLogin(), billNo);
-}
-
-QString PrintTagUrl(const QString &billNo) {
-    return SetPrintTagRequest(CurrentLogin(), billNo, TPrintTag::Head);
-}
-
 QFont Bigger(QFont font, int pointSize, bool bold = false) {
     font.setPointSize(pointSize);
     font.setBold(bold);
@@ -444,7 +432,7 @@ void TfrmMain::TimerRefreshTimer() {
 }
 
 void TfrmMain::RefreshCloudBoard() {
-    refreshThread_->request(RoomStatusUrl());
+    refreshThread_->request(GetRoomStatusRequest(CurrentLogin()));
     const TRoomStatusSlot::TTaken taken = slot_->take();
     SetStatus(taken.statusText);
     ShowNetwork(taken.failureCount);
@@ -599,7 +587,7 @@ void TfrmMain::ReleaseTable(const TRoomTile &tile) {
         TimerRefreshTimer();
         return;
     }
-    const QString url = FinishUrl(tile.billno);
+    const QString url = SetFinishRequest(CurrentLogin(), tile.billno);
     RunOffScreen<QString>(
         this, [url] { return HttpGet(url); }, [](const QString &) {});
 }
@@ -689,7 +677,7 @@ void TfrmMain::btnprintClick() {
 }
 
 void TfrmMain::ReportPrinted(const TOrderRef &order) {
-    const QString url = PrintTagUrl(order.billNo);
+    const QString url = SetPrintTagRequest(CurrentLogin(), order.billNo, TPrintTag::Head);
     const int page = mainPgCtrl->currentIndex();
     setEnabled(false);
     ShowDoing(QStringLiteral("正在提交打印状态..."));

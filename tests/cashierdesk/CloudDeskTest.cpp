@@ -7,6 +7,7 @@
 #include "UnitRefreshRoomThread.h"
 #include "dmPub.h"
 #include "frm_TableSelect.h"
+#include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "uMain.h"
 #include "utSystemConst.h"
@@ -92,7 +93,6 @@ protected:
                 return row;
         return -1;
     }
-    QString Cloud(const QString &action) { return HttpGet(SysInfo.Url.get() + action); }
 
     TCloudsimRun cloud;
     TTempStation station;
@@ -108,8 +108,7 @@ TEST_F(CloudDeskTest, ThePaidTableIsReleasedInTheCloud) {
     TfrmMain &w = Open();
     ASSERT_TRUE(WaitForBoard(w, "A03", 0));
     EXPECT_EQ(w.labSum->text(), "房台总数：30");
-    ASSERT_TRUE(
-        Cloud("setpaid&uid=8001&sid=" + billNo + "&paid=500&nno=&paytype=casher&admin=8001").contains("success"));
+    ASSERT_TRUE(HttpGet(SetPaidRequest(CurrentLogin(), billNo, "500", "", "casher")).contains("success"));
     ASSERT_TRUE(WaitForBoard(w, "A03", 2));
 
     WhenDialogOpens<TfrmTableSelect>([](TfrmTableSelect *chooser) { chooser->btnClear->click(); });
@@ -147,14 +146,16 @@ TEST_F(CloudDeskTest, APrintedBillIsReportedAndItsListRowMarkedPrinted) {
     EXPECT_TRUE(WaitUntil([&] { return prompts->texts("warnMessage").contains("处理失败！"); }));
 }
 
-TEST(ServiceDeskWatch, StartsTheServiceDeskFromTheProgramFolderForThisStation) {
+TEST(ServiceDeskWatch, FindsAndStartsTheServiceDeskOfThisStation) {
     TTempStation station;
     {
         TDmConn dm; // the service desk finds a database at its start
         ASSERT_EQ(dm.Start(), TDmStartResult::Ready);
     }
     EXPECT_TRUE(ServiceDeskProgram().endsWith("/DUKAPOSVR"));
+    EXPECT_FALSE(ServiceDeskRunning()); // whatever desks other stations on this machine run
     ASSERT_TRUE(StartServiceDesk());
-    // Its stop channel answers on this station once it runs; asking it to end proves it was this station's desk.
-    EXPECT_TRUE(WaitUntil([] { return KillProcessByCaption(ServiceDeskCaption()); }));
+    EXPECT_TRUE(WaitUntil([] { return ServiceDeskRunning(); }));
+    EXPECT_TRUE(KillProcessByCaption(ServiceDeskCaption()));
+    EXPECT_FALSE(ServiceDeskRunning());
 }

@@ -7,9 +7,9 @@
 #include "DeskRig.h"
 #include "RoomBoardModel.h"
 #include "TerminationSignals.h"
+#include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "uMain.h"
-#include "utFunctions.h"
 #include "utSystemConst.h"
 
 #include <QApplication>
@@ -20,10 +20,6 @@
 #include <cstdio>
 
 namespace {
-
-QString Cloud(const QString &action) {
-    return HttpGet(SysInfo.Url.get() + action);
-}
 
 void Save(QWidget &window, const QString &file) {
     QApplication::processEvents();
@@ -56,10 +52,10 @@ int main(int argc, char **argv) {
     for (const QString &table : {"A01", "A02", "A03", "A05", "B02", "V01"})
         bills.append(cloud.placeOrder(table, {Dish(1001, 2), Dish(1011, 1)}).value("billno").toString());
     for (int i : {1, 2, 4})
-        Cloud(QStringLiteral("setprinttag&sid=%1&printed=1&type=head").arg(bills[i]));
-    Cloud(QStringLiteral("setpaid&uid=8001&sid=%1&paid=200&nno=&paytype=casher&admin=8001").arg(bills[2]));
-    Cloud(QStringLiteral("setbookorder&admin=8001&uid=8001&tab=A10&phone=13800000000&entry=") +
-          UrlEncodeValue(QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss")));
+        HttpGet(SetPrintTagRequest(CurrentLogin(), bills[i], TPrintTag::Head));
+    HttpGet(SetPaidRequest(CurrentLogin(), bills[2], "200", "", "casher"));
+    HttpGet(SetBookOrderRequest(CurrentLogin(), "A10", "13800000000",
+                                QDateTime::currentDateTime().addSecs(3600).toString("yyyy-MM-dd HH:mm:ss")));
 
     TfrmMain window(rig.services(), HttpGet);
     for (const QSize size : {QSize(1366, 768), QSize(1920, 1080)}) {
