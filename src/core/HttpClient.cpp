@@ -12,8 +12,19 @@ void GlobalInitOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct TBodySink {
+    QByteArray *body;
+    qint64 maxBytes;
+    bool tooLarge = false;
+};
+
 size_t AppendBody(char *data, size_t size, size_t count, void *target) {
-    static_cast<QByteArray *>(target)->append(data, qsizetype(size * count));
+    auto *sink = static_cast<TBodySink *>(target);
+    if (sink->body->size() + qint64(size * count) > sink->maxBytes) {
+        sink->tooLarge = true;
+        return 0; // libcurl ends the transfer with a write error
+    }
+    sink->body->append(data, qsizetype(size * count));
     return size * count;
 }
 } // namespace
@@ -30,7 +41,8 @@ QString THttpResult::text() const {
     return QString::fromUtf8(body);
 }
 
-THttpClient::THttpClient(int timeoutMs) : timeoutMs_(timeoutMs > 0 ? timeoutMs : 10000) {
+THttpClient::THttpClient(int timeoutMs, qint64 maxAnswerBytes)
+    : timeoutMs_(timeoutMs > 0 ? timeoutMs : 10000), maxAnswerBytes_(maxAnswerBytes) {
     GlobalInitOnce();
 }
 
@@ -61,7 +73,8 @@ THttpResult THttpClient::perform(const QString &url, const QByteArray *postBody,
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &result.body);
+    TBodySink sink{&result.body, maxAnswerBytes_};
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     if (postBody) {
         curl_easy_setopt(curl, CURLOPT_POST, 1L);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->constData());
@@ -76,7 +89,11 @@ THttpResult THttpClient::perform(const QString &url, const QByteArray *postBody,
     curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
     result.status = int(status);
     result.contentType = type ? QString::fromLatin1(type) : QString();
-    if (code != CURLE_OK)
+    if (sink.tooLarge) {
+        result.error = QStringLiteral("the answer is larger than %1 bytes").arg(maxAnswerBytes_);
+        result.body.clear();
+        result.status = 0; // no usable answer came
+    } else if (code != CURLE_OK)
         result.error = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(code));
     else if (status < 200 || status >= 300)
         result.error = QStringLiteral("HTTP/1.1 %1").arg(status);

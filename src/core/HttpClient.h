@@ -16,14 +16,16 @@ struct THttpResult {
 };
 
 // One blocking HTTP client (libcurl) for one request, safe to use from any thread. Connecting and the whole
-// transfer are bounded by the time-out, so a dead or hung server costs at most that long.
+// transfer are bounded by the time-out, so a dead or hung server costs at most that long; the answer is bounded by
+// maxAnswerBytes, so a server that sends without end cannot fill the memory: a larger answer fails the request.
 class THttpClient {
 public:
-    explicit THttpClient(int timeoutMs);
+    THttpClient(int timeoutMs, qint64 maxAnswerBytes);
     THttpResult get(const QString &url) const;
     THttpResult post(const QString &url, const QByteArray &body, const QByteArray &contentType) const;
 
 private:
     THttpResult perform(const QString &url, const QByteArray *postBody, const QByteArray &contentType) const;
     int timeoutMs_;
+    qint64 maxAnswerBytes_;
 };

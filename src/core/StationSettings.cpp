@@ -30,6 +30,7 @@ TStationSettings TStationSettings::Load(const QString &stationFolder) {
     s.syncUrl = ini.value(QStringLiteral("cloud/sync_url"), s.syncUrl).toString();
     s.salt = ini.value(QStringLiteral("cloud/salt"), s.salt).toString();
     s.timeoutMs = ini.value(QStringLiteral("cloud/timeout_ms"), s.timeoutMs).toInt();
+    s.maxAnswerMb = ini.value(QStringLiteral("cloud/max_answer_mb"), s.maxAnswerMb).toInt();
     s.networkPort = ini.value(QStringLiteral("printing/network_port"), s.networkPort).toInt();
     s.showWarnings = ini.value(QStringLiteral("ui/show_warnings"), s.showWarnings).toBool();
     s.showServiceWindow = ini.value(QStringLiteral("ui/show_service_window"), s.showServiceWindow).toBool();
@@ -37,6 +38,8 @@ TStationSettings TStationSettings::Load(const QString &stationFolder) {
         it.value() = ini.value(QStringLiteral("printing/") + it.key(), it.value()).toString();
     if (s.timeoutMs <= 0)
         s.timeoutMs = 10000;
+    if (s.maxAnswerMb <= 0)
+        s.maxAnswerMb = 64;
     return s;
 }
 

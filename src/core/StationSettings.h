@@ -10,6 +10,8 @@ struct TStationSettings {
     QString syncUrl = QStringLiteral("http://127.0.0.1:8086/syn.php");
     QString salt = DefaultSalt();
     int timeoutMs = 10000;
+    // An answer of the cloud larger than this many MB counts as a failed request.
+    int maxAnswerMb = 64;
     int networkPort = 9100;
     bool showWarnings = true;
     // The service desk shows its window at start instead of only its tray icon (demonstrations, tills without

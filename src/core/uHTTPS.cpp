@@ -7,6 +7,14 @@
 
 #include <QRegularExpression>
 
+namespace {
+// A client with the station's time-out and answer limit.
+THttpClient CloudClient() {
+    const TStationSettings &settings = Settings();
+    return THttpClient(settings.timeoutMs, qint64(settings.maxAnswerMb) * 1024 * 1024);
+}
+} // namespace
+
 QString RedactSecrets(const QString &url) {
     static const QRegularExpression secret(QStringLiteral("([?&](?:upass|pass|newpass)=)[^&]*"),
                                            QRegularExpression::CaseInsensitiveOption);
@@ -20,7 +28,7 @@ QString HttpGet(const QString &url) {
 }
 
 QString HttpGetChecked(const QString &url, bool &requestFailed) {
-    const THttpResult result = THttpClient(Settings().timeoutMs).get(url);
+    const THttpResult result = CloudClient().get(url);
     requestFailed = !result.ok;
     if (!result.ok) {
         WriteLog(QStringLiteral("IndyHttpGet Get出错：") + RedactSecrets(url) + result.error, true);
@@ -32,7 +40,7 @@ QString HttpGetChecked(const QString &url, bool &requestFailed) {
 void HttpGetStream(const QString &url, QByteArray &stream) {
     if (url.isEmpty())
         return;
-    const THttpResult result = THttpClient(Settings().timeoutMs).get(url);
+    const THttpResult result = CloudClient().get(url);
     if (!result.ok) {
         WriteLog(QStringLiteral("IndyHttpGet Get出错：") + result.error, true);
         return;
@@ -46,8 +54,7 @@ QString CloudPostForm(const QString &url, const QString &body) {
     bytes.reserve(encoded.size());
     for (QChar c : encoded)
         bytes.append(char(c.unicode() & 0xFF));
-    const THttpResult result =
-        THttpClient(Settings().timeoutMs).post(url, bytes, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    const THttpResult result = CloudClient().post(url, bytes, QByteArrayLiteral("application/x-www-form-urlencoded"));
     if (result.status == 0) {
         WriteLog(QStringLiteral("提交失败：") + RedactSecrets(url) + result.error, true);
         return QStringLiteral("提交失败");

@@ -7,8 +7,9 @@ TRestJsonBean::TRestJsonBean(const QString &jsonString) : FJSOINString(jsonStrin
     if (parsed && parsed->kind != TJsonValue::Object)
         throw EJsonError("the answer is not a JSON object");
     FJSONObject = std::move(parsed);
-    if (data().startsWith(QLatin1Char('[')))
-        preparedGetValue();
+    // A data array is taken as the rows. Its kind is looked at rather than its text, which would be a second copy
+    // of a large answer.
+    preparedGetValue();
 }
 
 TRestJsonBean::~TRestJsonBean() = default;

@@ -27,6 +27,9 @@ public:
     void clearall();
     void preparedGetValue();
 
+    // The answer text given to the constructor.
+    const QString &text() const { return FJSOINString; }
+
     QString success();
     QString msg();
     QString data();

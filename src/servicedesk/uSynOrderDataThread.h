@@ -2,6 +2,8 @@
 
 #include "utSystemConst.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class TOrderRowStore;
 class TRestJsonBean;
 class TSyncWatchdog;
 enum class TSyncKind;
@@ -46,6 +49,8 @@ public:
     static constexpr int CyclePauseMs = 3000;
     // Ids confirmed by one setsyntag request at most.
     static constexpr int SynTagChunk = 300;
+    // A row refused again and again is logged once in this many seconds.
+    static constexpr int RefusalLogSecs = 3600;
     // The largest dish id held; always 0: every unconfirmed dish is asked for.
     static constexpr int FMaxBodyID = 0;
 
@@ -55,16 +60,22 @@ protected:
 private:
     // Sends a fetch; the answer's envelope when it is a successful one, nullptr otherwise.
     std::unique_ptr<TRestJsonBean> Fetch(const QString &request);
-    using TStoreRow = void (TSysOrderThread::*)(TRestJsonBean &, int);
+    using TStoreRow = void (TSysOrderThread::*)(TOrderRowStore &, TRestJsonBean &, int);
     // One step: fetches the answer, stores its rows and confirms the stored ones under their kind; a database
     // error of the whole step is logged and the cycle goes on.
     void SyncRows(const QString &request, TSyncKind kind, TStoreRow storeRow);
     // Stores every row through storeRow inside one durable transaction; returns the ids of the stored rows.
     QStringList StoreRows(TRestJsonBean &bean, TStoreRow storeRow);
     void SetSynTag(TSyncKind kind, const QStringList &ids);
-    void StoreHead(TRestJsonBean &bean, int row);
-    void StoreBody(TRestJsonBean &bean, int row);
-    void StorePayment(TRestJsonBean &bean, int row);
+    void StoreHead(TOrderRowStore &store, TRestJsonBean &bean, int row);
+    void StoreBody(TOrderRowStore &store, TRestJsonBean &bean, int row);
+    void StorePayment(TOrderRowStore &store, TRestJsonBean &bean, int row);
+    // One step of a row: a value that does not convert or a refused statement is logged with the prefix (and the
+    // suffix, made only then) and stops the row.
+    void RowStep(const QString &rowKey, const QString &prefix, const std::function<void()> &step,
+                 const std::function<QString()> &suffix = {});
+    // Logs the refusal of a row unless that row's refusal was logged within the hour; true when logged.
+    bool LogRefusal(const QString &rowKey, const QString &text);
     bool PauseUnlessStopped(int ms);
 
     // The connection of the calling thread: the thread's own while it runs.
@@ -72,4 +83,5 @@ private:
 
     TSyncWatchdog &watchdog_;
     const TLoginSnapshot FLogin;
+    QHash<QString, QDateTime> refusalsLogged_; // row ("H", "B" or "L" and its id) -> when its refusal was logged
 };

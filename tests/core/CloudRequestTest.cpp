@@ -127,3 +127,19 @@ TEST_F(HttpGetTest, TheFormPostSendsOneBytePerCharacter) {
     const int deadPort = FreeTcpPort();
     EXPECT_EQ(CloudPostForm(QString("http://127.0.0.1:%1/syn.php?a=setorder").arg(deadPort), "x=1"), "提交失败");
 }
+
+TEST_F(HttpGetTest, AnAnswerLargerThanTheLimitIsAFailedRequest) {
+    station.setIni("cloud/max_answer_mb", 1);
+    const QByteArray huge = "{\"success\":\"1\",\"data\":\"" + QByteArray(3 * 1024 * 1024, 'x') + "\"}";
+    TLoopbackHttpServer server({200, "application/json", huge});
+    bool failed = false;
+    EXPECT_EQ(HttpGetChecked(server.url("/syn.php?a=getorders&uid=8001"), failed), "");
+    EXPECT_TRUE(failed);
+    ASSERT_EQ(logEntries().size(), 1);
+    EXPECT_TRUE(logEntries()[0].contains("IndyHttpGet Get出错：")) << logEntries()[0].toStdString();
+    EXPECT_EQ(CloudPostForm(server.url("/syn.php?a=setorder"), "x=1"), "提交失败");
+
+    // Within the limit the same answer comes through.
+    station.setIni("cloud/max_answer_mb", 64);
+    EXPECT_EQ(HttpGet(server.url("/syn.php?a=getorders&uid=8001")).size(), huge.size());
+}

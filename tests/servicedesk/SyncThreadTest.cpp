@@ -256,3 +256,73 @@ TEST_F(SyncThreadTest, AThreadMadeBeforeAReLoginKeepsTheLoginItWasGiven) {
     EXPECT_EQ(cloud.requests("setsyntag"), QStringList{"setsyntag&uid=8001&h=H&il="});
     EXPECT_TRUE(otherCloud.requests("getorders").isEmpty());
 }
+
+TEST_F(SyncThreadTest, AnEmptyTextIsStoredAsAnEmptyText) {
+    cloud.setAnswer("getorderbody", Rows({Dish(71, "B071", {{"print", ""}, {"hobby", ""}})}));
+    cloud.setAnswer("getorders", Rows({Head(70, "", {{"remark", ""}})}));
+    TSysOrderThread sync(watchdog, CurrentLogin());
+    sync.SynOrderBody();
+    sync.SynOrderHead();
+    // The kitchen pass finds a dish whose printer is empty: it is not "不打印".
+    EXPECT_EQ(Value("select count(*) from t_orderBody where SID=71 and print <> '不打印' and hobby = ''").toInt(), 1);
+    EXPECT_EQ(Value("select count(*) from t_orderHead where SID=70 and billno = '' and remark = ''").toInt(), 1);
+    // A head without a bill number is known when it comes again: stored once.
+    sync.SynOrderHead();
+    EXPECT_EQ(Value("select count(*) from t_orderHead").toInt(), 1);
+    // Only the dates become null when empty.
+    EXPECT_EQ(Value("select count(*) from t_orderHead where paydate is null").toInt(), 1);
+}
+
+TEST_F(SyncThreadTest, NumbersOutOfRangeRefuseTheRowAndARepeatedRefusalIsLoggedOnceAnHour) {
+    const QJsonObject bad[] = {
+        {{"price", "inf"}},
+        {{"price", "1e300"}},
+        {{"price", "NaN"}},
+        {{"costprice", "-1e12"}},
+        {{"qty", "9223372036854775807"}},
+        {{"qty", "2147483648"}},
+        {{"id", "9007199254740993"}},
+    };
+    QStringList rows{Dish(80, "B080")};
+    for (int i = 0; i < int(std::size(bad)); ++i)
+        rows << Dish(81 + i, "B080", bad[i]);
+    cloud.setAnswer("getorderbody", Rows(rows));
+    TSysOrderThread sync(watchdog, CurrentLogin());
+    sync.SynOrderBody();
+    EXPECT_EQ(cloud.requests("setsyntag"), QStringList{"setsyntag&uid=8001&h=B&il=80"});
+    EXPECT_EQ(Value("select group_concat(SID) from t_orderBody").toString(), "80");
+    const auto refusals = [this] { return Log().count("同步表体设置参数出错："); };
+    EXPECT_EQ(refusals(), int(std::size(bad)));
+
+    // The cloud sends them again on every cycle; the log hears of each once an hour.
+    clock.clock().advance(30 * 60);
+    sync.SynOrderBody();
+    EXPECT_EQ(refusals(), int(std::size(bad)));
+    clock.clock().advance(31 * 60);
+    sync.SynOrderBody();
+    EXPECT_EQ(refusals(), 2 * int(std::size(bad)));
+}
+
+TEST_F(SyncThreadTest, ARefusedDishStatementLogsTheWholeAnswer) {
+    dm.Exec("create trigger refuse_dish before insert on t_orderBody when new.foodname = '坏菜' "
+            "begin select raise(abort, 'dish refused'); end");
+    const QByteArray answer = Rows({Dish(91, "B091", {{"foodname", "坏菜"}}), Dish(92, "B091")});
+    cloud.setAnswer("getorderbody", answer);
+    TSysOrderThread sync(watchdog, CurrentLogin());
+    sync.SynOrderBody();
+    EXPECT_EQ(cloud.requests("setsyntag"), QStringList{"setsyntag&uid=8001&h=B&il=92"});
+    const QString log = Log();
+    EXPECT_TRUE(log.contains("同步表体处理数据出错：")) << log.toStdString();
+    EXPECT_TRUE(log.contains("dish refused")) << log.toStdString();
+    EXPECT_TRUE(log.contains(QString::fromUtf8(answer))) << log.toStdString();
+}
+
+TEST_F(SyncThreadTest, ASecondRowWithTheSameIdIsLoggedNotWrittenOverTheFirst) {
+    cloud.setAnswer("getorderbody",
+                    Rows({Dish(61, "B061", {{"foodname", "宫保鸡丁"}}), Dish(61, "B061", {{"foodname", "鱼香肉丝"}})}));
+    TSysOrderThread sync(watchdog, CurrentLogin());
+    sync.SynOrderBody();
+    EXPECT_EQ(Value("select group_concat(foodname) from t_orderBody").toString(), "宫保鸡丁");
+    EXPECT_EQ(cloud.requests("setsyntag"), QStringList{"setsyntag&uid=8001&h=B&il=61"});
+    EXPECT_TRUE(Log().contains("同步数据重复：61")) << Log().toStdString();
+}

@@ -25,6 +25,7 @@ struct TOptions {
     int orders = 12;
     int gapMs = 4300;
     int idleSeconds = 60;
+    int ingestDishes = 50000;
     bool skipSync = false;
     bool skipLatency = false;
 };
@@ -50,7 +51,10 @@ TOptions ParseOptions(const QCoreApplication &app) {
     const QCommandLineOption skipSync(QStringLiteral("skip-sync"), QStringLiteral("Skip the sync throughput."));
     const QCommandLineOption skipLatency(QStringLiteral("skip-latency"),
                                          QStringLiteral("Place no orders (the idle figures are taken after start)."));
-    parser.addOptions({heads, dishes, orders, gap, idle, skipSync, skipLatency});
+    const QCommandLineOption ingest(QStringLiteral("ingest-dishes"),
+                                    QStringLiteral("Dishes in the one large answer; 0 skips it."), QStringLiteral("n"),
+                                    QString::number(options.ingestDishes));
+    parser.addOptions({heads, dishes, orders, gap, idle, skipSync, skipLatency, ingest});
     parser.process(app);
     options.heads = qMax(1, parser.value(heads).toInt());
     options.dishesPerHead = qMax(1, parser.value(dishes).toInt());
@@ -58,6 +62,7 @@ TOptions ParseOptions(const QCoreApplication &app) {
     options.gapMs = qMax(0, parser.value(gap).toInt());
     options.idleSeconds = qMax(0, parser.value(idle).toInt());
     options.skipSync = parser.isSet(skipSync);
+    options.ingestDishes = qMax(0, parser.value(ingest).toInt());
     options.skipLatency = parser.isSet(skipLatency);
     return options;
 }
@@ -116,6 +121,25 @@ void ReportSync(const TOptions &options) {
         if (!figure->problem.isEmpty())
             table += QStringLiteral("   PROBLEM: ") + figure->problem + QLatin1Char('\n');
     Print(table);
+}
+
+void ReportIngest(int dishes) {
+    Print(
+        QStringLiteral("\n1b. One answer of %1 dishes taken in by the sync thread's dish step (stored and confirmed)\n")
+            .arg(dishes));
+    const TDishIngest figure = MeasureDishIngest(dishes);
+    const double answerMb = double(figure.answerBytes) / (1024.0 * 1024.0);
+    const double growthMb = double(figure.peakGrowthKb) / 1024.0;
+    Print(
+        QStringLiteral("   rows %1   time %2   rows/s %3   answer %4 MB   peak memory growth %5 MB (%6 x the answer)\n")
+            .arg(figure.rows)
+            .arg(Seconds(figure.ms))
+            .arg(figure.rowsPerSecond(), 0, 'f', 0)
+            .arg(answerMb, 0, 'f', 1)
+            .arg(growthMb, 0, 'f', 1)
+            .arg(answerMb > 0 ? growthMb / answerMb : 0.0, 0, 'f', 2));
+    if (!figure.problem.isEmpty())
+        Print(QStringLiteral("   PROBLEM: ") + figure.problem + QLatin1Char('\n'));
 }
 
 void ReportLatency(const TLatencyFigures &figures, const TOptions &options) {
@@ -191,6 +215,8 @@ int main(int argc, char **argv) {
               .arg(LoadAverage()));
     if (!options.skipSync)
         ReportSync(options);
+    if (options.ingestDishes > 0)
+        ReportIngest(options.ingestDishes);
     if (!options.skipLatency || options.idleSeconds > 0)
         return RunDesk(options) ? 0 : 1;
     return 0;

@@ -11,6 +11,7 @@
 #include "utSystemConst.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -315,6 +316,52 @@ double SyncMs() {
 }
 
 } // namespace
+
+namespace {
+// The kB of a line of /proc/self/status, e.g. "VmHWM:".
+qint64 StatusKb(const char *key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+// Starts a new peak: the kernel sets VmHWM back to the resident size now.
+void ResetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+} // namespace
+
+TDishIngest MeasureDishIngest(int dishes) {
+    TDishIngest figure;
+    TFakeCloud cloud;
+    {
+        const QByteArray answer = Answer(DishRows(dishes, 1));
+        figure.answerBytes = answer.size();
+        cloud.setAnswer(QStringLiteral("getorderbody"), answer);
+    }
+    TBenchStation station(cloud);
+    TSyncWatchdog watchdog;
+    TSysOrderThread sync(watchdog, CurrentLogin());
+    ResetPeakMemory();
+    const qint64 before = StatusKb("VmRSS:");
+    QElapsedTimer clock;
+    clock.start();
+    sync.SynOrderBody();
+    figure.ms = clock.elapsed();
+    figure.peakGrowthKb = StatusKb("VmHWM:") - before;
+    const int stored = station.rows(QStringLiteral("t_orderBody"));
+    const int confirmed = ConfirmedIds(cloud, QStringLiteral("B"));
+    figure.rows = qMin(stored, confirmed);
+    if (stored != dishes || confirmed != dishes)
+        figure.problem = QStringLiteral("%1 of %2 dishes stored, %3 confirmed").arg(stored).arg(dishes).arg(confirmed);
+    return figure;
+}
 
 TSyncThroughput MeasureSyncThroughput(int heads, int dishesPerHead) {
     const QByteArray dishAnswer = Answer(DishRows(heads, dishesPerHead));

@@ -19,6 +19,20 @@ struct TSyncThroughput {
     double syncMs = 0;   // one fdatasync of a small write in the folder of the station files: what a commit waits for
 };
 
+// One large answer of dishes as the sync thread takes it in.
+struct TDishIngest {
+    int rows = 0;            // stored and confirmed
+    qint64 ms = 0;           // fetched, stored, confirmed
+    qint64 answerBytes = 0;  // the answer's size
+    qint64 peakGrowthKb = 0; // the process's peak resident memory during the run, above where it stood before
+    QString problem;
+
+    double rowsPerSecond() const { return ms > 0 ? rows * 1000.0 / double(ms) : 0.0; }
+};
+// Serves one answer of dishes rows from a loopback fake cloud and lets the sync thread's dish step store and confirm
+// it on a fresh station database file (full sync on commit).
+TDishIngest MeasureDishIngest(int dishes);
+
 // Serves an answer of heads x dishesPerHead dishes and one of heads from a loopback fake cloud and measures both
 // ways of storing them, each on a fresh station database file with a full sync on every commit.
 TSyncThroughput MeasureSyncThroughput(int heads, int dishesPerHead);
