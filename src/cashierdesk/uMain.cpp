@@ -82,7 +82,7 @@ QPushButton *CounterButton(const QString &name, QWidget *parent) {
     auto *button = new QPushButton(parent);
     button->setObjectName(name);
     button->setFlat(true);
-    button->setMinimumHeight(40);
+    button->setMinimumHeight(36);
     button->setFont(Bigger(button->font(), 12));
     button->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding-left: 6px; }"));
     return button;
@@ -111,21 +111,15 @@ TfrmMain::TfrmMain(TDeskServices services, std::function<QString(const QString &
     setObjectName(QStringLiteral("frmMain"));
     setFont(Bigger(font(), 11));
     BuildToolBar();
-    auto *pagesHost = new QWidget(this);
-    auto *hostLayout = new QHBoxLayout(pagesHost);
-    hostLayout->setContentsMargins(0, 0, 0, 0);
-    hostLayout->setSpacing(0);
-    mainPgCtrl = new QTabWidget(pagesHost);
+    mainPgCtrl = new QTabWidget(this);
     mainPgCtrl->setFont(Bigger(font(), 13));
     mainPgCtrl->tabBar()->setMinimumHeight(44);
     mainPgCtrl->tabBar()->installEventFilter(this);
-    hostLayout->addWidget(mainPgCtrl, 1);
-    setCentralWidget(pagesHost);
+    setCentralWidget(mainPgCtrl);
     BuildBoardPage();
     BuildOrderPage(pgNew, QStringLiteral("新订单列表"));
     BuildOrderPage(pgPrinted, QStringLiteral("已打印订单列表"));
     BuildOrderPage(pgPaid, QStringLiteral("已收款订单列表"));
-    BuildRightPanel(pagesHost);
     BuildStatusBar();
     connect(mainPgCtrl, &QTabWidget::currentChanged, this, &TfrmMain::mainPgCtrlChange);
 
@@ -189,9 +183,16 @@ void TfrmMain::BuildToolBar() {
         }
 }
 
+// Page 0: the board with the right panel beside it.
 void TfrmMain::BuildBoardPage() {
+    auto *page = new QWidget(mainPgCtrl);
+    auto *row = new QHBoxLayout(page);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
     boardFilter_ = new TRoomBoardFilter(&board_, this);
-    DBCtrlGrid1 = new TRoomBoardView(boardFilter_, PictureFolder(), mainPgCtrl);
+    DBCtrlGrid1 = new TRoomBoardView(boardFilter_, PictureFolder(), page);
+    row->addWidget(DBCtrlGrid1, 1);
+    BuildRightPanel(page);
     DBCtrlGrid1->setObjectName(QStringLiteral("DBCtrlGrid1"));
     connect(DBCtrlGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         // After the touch has been handled (the chooser is modal); a tick in between may have moved the entry.
@@ -199,7 +200,7 @@ void TfrmMain::BuildBoardPage() {
         QMetaObject::invokeMethod(
             this, [this, touched] { DBCtrlGrid1Click(touched); }, Qt::QueuedConnection);
     });
-    mainPgCtrl->addTab(DBCtrlGrid1, QStringLiteral("台桌信息"));
+    mainPgCtrl->addTab(page, QStringLiteral("台桌信息"));
 }
 
 void TfrmMain::BuildRightPanel(QWidget *host) {
@@ -252,13 +253,16 @@ void TfrmMain::BuildRightPanel(QWidget *host) {
     areaScroll->setWidget(AreaPanel);
     areaScroll->setWidgetResizable(true);
     areaScroll->setFrameShape(QFrame::NoFrame);
+    areaScroll->setMinimumHeight(1); // the window may shrink to 800 x 600; the areas then scroll
+    areaScroll->viewport()->setAutoFillBackground(false);
+    AreaPanel->setAutoFillBackground(false);
     areaScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     column->addWidget(areaScroll, 1);
 
     SpeedButton1 = new QPushButton(QStringLiteral("上一页"), RightContent);
     SpeedButton2 = new QPushButton(QStringLiteral("下一页"), RightContent);
     for (QPushButton *button : {SpeedButton1, SpeedButton2}) {
-        button->setMinimumHeight(56);
+        button->setMinimumHeight(50);
         button->setFont(Bigger(font(), 13));
         column->addWidget(button);
     }

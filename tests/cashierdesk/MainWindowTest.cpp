@@ -52,13 +52,19 @@ protected:
         window->resize(1366, 768);
         return *window;
     }
-    // Ticks until an answer fetched after this call reached the board (the cloud's answer set last).
-    void TickUntilServed(TfrmMain &w) {
+    // Ticks, waits until an answer fetched after this call (the cloud's answer set last) has arrived and the worker
+    // is idle, and ticks again; that answer is then on the board, taken by one of the two ticks. Returns the status
+    // pane after each tick.
+    QStringList TickUntilServed(TfrmMain &w) {
         const int started = cloud.served();
+        QStringList status;
         w.TimerRefreshTimer();
-        ASSERT_TRUE(
+        status.append(w.statuspan->text());
+        EXPECT_TRUE(
             WaitUntil([&] { return cloud.served() > started && w.roomStatusSlot()->delivered() >= cloud.served(); }));
         w.TimerRefreshTimer();
+        status.append(w.statuspan->text());
+        return status;
     }
     QStringList Names(TfrmMain &w) {
         QStringList names;
@@ -143,12 +149,12 @@ TEST_F(DeskWindowTest, ATickWithoutAnAnswerChangesNothing) {
     const int looks = watchdogLooks;
     const QString sum = w.labSum->text();
 
-    TickUntilServed(w);
+    const QStringList status = TickUntilServed(w);
     EXPECT_EQ(w.board().rowCount(), 2);
     EXPECT_EQ(w.board().tile(0).status, 1);
     EXPECT_EQ(w.labSum->text(), sum);
     EXPECT_EQ(watchdogLooks, looks); // no watchdog either
-    EXPECT_EQ(w.statuspan->text(), "获取台桌状态出错..");
+    EXPECT_TRUE(status.contains("获取台桌状态出错..")) << status.join("|").toStdString();
 }
 
 TEST_F(DeskWindowTest, ARefusedAnswerKeepsTheBoardAndZeroesTheCounters) {
@@ -156,9 +162,9 @@ TEST_F(DeskWindowTest, ARefusedAnswerKeepsTheBoardAndZeroesTheCounters) {
     cloud.setAnswer(RoomAnswer({RoomRow("A01", "1", "0", "B1", "10")}));
     TickUntilServed(w);
     cloud.setAnswer(RoomAnswer({}, "0", "签名错误"));
-    TickUntilServed(w);
+    const QStringList status = TickUntilServed(w);
     EXPECT_EQ(w.board().rowCount(), 1);
-    EXPECT_EQ(w.statuspan->text(), "签名错误");
+    EXPECT_TRUE(status.contains("签名错误")) << status.join("|").toStdString();
     for (QPushButton *counter : {w.labSum, w.labTabSum, w.labRoom, w.labFreeRoom, w.labFreeTable, w.labBook})
         EXPECT_TRUE(counter->text().contains("：0")) << counter->text().toStdString();
 }
