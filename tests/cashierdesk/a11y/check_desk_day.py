@@ -10,7 +10,7 @@ import subprocess
 import sys
 import time
 
-import pyatspi
+from atspi_tree import app_nodes, press
 
 BIN, STATION, PORT = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
@@ -23,24 +23,8 @@ def expect(condition, what):
     return condition
 
 
-def nodes_of(node, out=None, depth=0):
-    out = [] if out is None else out
-    if node is None or depth > 40:
-        return out
-    out.append(node)
-    try:
-        for child in node:
-            nodes_of(child, out, depth + 1)
-    except Exception:
-        pass
-    return out
-
-
 def desk_nodes():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "DUKAPO":
-            return nodes_of(app)
-    return []
+    return app_nodes("DUKAPO")
 
 
 def wait_for(find, seconds=40):
@@ -54,10 +38,6 @@ def wait_for(find, seconds=40):
             return found
         time.sleep(0.5)
     return None
-
-
-def press(node):
-    node.queryAction().doAction(0)
 
 
 def named(role, name):

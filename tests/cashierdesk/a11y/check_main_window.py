@@ -8,38 +8,24 @@ import sys
 import time
 
 import pyatspi
+from atspi_tree import app_nodes
 
 
-def find_app(name, timeout=30):
+def wait_for_app(name, timeout=30):
     deadline = time.time() + timeout
     while time.time() < deadline:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.name == name:
-                return app
+        nodes = app_nodes(name)
+        if nodes:
+            return nodes
         time.sleep(0.5)
-    return None
-
-
-def walk(node, depth=0, out=None):
-    out = [] if out is None else out
-    if node is None or depth > 40:
-        return out
-    out.append(node)
-    try:
-        for child in node:
-            walk(child, depth + 1, out)
-    except Exception:
-        pass
-    return out
+    return []
 
 
 def main():
-    app = find_app(sys.argv[1] if len(sys.argv) > 1 else "cashierdesk_screens")
-    if app is None:
+    nodes = wait_for_app(sys.argv[1] if len(sys.argv) > 1 else "cashierdesk_screens")
+    if not nodes:
         print("FAIL: the program did not appear on the accessibility bus")
         return 1
-    nodes = walk(app)
     by_role = {}
     for node in nodes:
         by_role.setdefault(node.getRoleName(), []).append(node)
