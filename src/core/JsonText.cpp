@@ -1,5 +1,8 @@
 #include "JsonText.h"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace {
 
 // Deep nesting in an answer would exhaust the stack; real answers are two or three levels deep.
@@ -93,8 +96,32 @@ private:
         }
     }
 
+    // Short texts repeat in every row of an answer (member names, dates, names, small numbers): each is kept once
+    // and shared, so that an answer of many rows costs little more memory than its text.
+    QString shared(qsizetype start, qsizetype length) {
+        const QStringView view = QStringView(s_).mid(start, length);
+        if (length > SharedTextMax)
+            return view.toString();
+        const std::u16string_view key(reinterpret_cast<const char16_t *>(view.utf16()), size_t(length));
+        auto found = sharedTexts_.find(key);
+        if (found == sharedTexts_.end())
+            found = sharedTexts_.emplace(key, view.toString()).first;
+        return found->second;
+    }
+
     bool parseString(QString &out) {
         ++pos_; // opening quote
+        // The common case, a text without escapes, is taken in one piece.
+        const qsizetype start = pos_;
+        while (pos_ < s_.size() && s_[pos_] != QLatin1Char('"') && s_[pos_] != QLatin1Char('\\') &&
+               s_[pos_].unicode() >= 0x20)
+            ++pos_;
+        if (pos_ < s_.size() && s_[pos_] == QLatin1Char('"')) {
+            out = shared(start, pos_ - start);
+            ++pos_;
+            return true;
+        }
+        pos_ = start;
         while (pos_ < s_.size()) {
             const QChar c = s_[pos_++];
             if (c == QLatin1Char('"'))
@@ -166,7 +193,7 @@ private:
                 return false;
         }
         out.kind = TJsonValue::Number;
-        out.scalar = s_.mid(start, pos_ - start);
+        out.scalar = shared(start, pos_ - start);
         return true;
     }
 
@@ -191,12 +218,18 @@ private:
             ++pos_;
     }
 
+    static constexpr qsizetype SharedTextMax = 32;
+
     const QString &s_;
     qsizetype pos_ = 0;
+    // Views into s_, which outlives the parse.
+    std::unordered_map<std::u16string_view, QString> sharedTexts_;
 };
 
 // A string as it reads once its quotes are removed: an embedded quote was written as \" and leaves the backslash.
 QString quotelessString(const QString &content) {
+    if (!content.contains(QLatin1Char('"')))
+        return content; // shared, not copied
     QString out = content;
     out.replace(QLatin1Char('"'), QLatin1Char('\\'));
     return out;
