@@ -4,8 +4,10 @@
 #include "ExitSequence.h"
 #include "OffScreen.h"
 #include "ServiceDeskWatch.h"
+#include "frm_DlgOrder.h"
 #include "frm_DlgPassowrd.h"
 #include "frm_SysLogin.h"
+#include "frm_dlgcasher.h"
 #include "utSystemConst.h"
 
 #include <QApplication>
@@ -27,6 +29,14 @@ TDeskServices CashierDeskServices() {
                 return true;
             },
             [](bool) {});
+    };
+    services.takeOrder = [](QWidget *parent, const TOrderRef &order) {
+        TfrmDlgOrder dialog(order.tableNum, order.billNo, order.print, parent);
+        dialog.exec();
+    };
+    services.checkout = [](QWidget *parent, const TOrderRef &order) {
+        Tfrmdlgcasher dialog(order.billNo, parent);
+        dialog.exec();
     };
     return services;
 }

@@ -8,9 +8,11 @@
 namespace {
 const QStringList kRows = {QStringLiteral("1234567890"), QStringLiteral("qwertyuiop"), QStringLiteral("asdfghjkl"),
                            QStringLiteral("zxcvbnm")};
+const QStringList kNumberRows = {QStringLiteral("789"), QStringLiteral("456"), QStringLiteral("123"),
+                                 QStringLiteral("0.")};
 } // namespace
 
-TOnScreenKeypad::TOnScreenKeypad(QWidget *parent) : QWidget(parent) {
+TOnScreenKeypad::TOnScreenKeypad(QWidget *parent, Layout layout) : QWidget(parent) {
     setObjectName(QStringLiteral("OnScreenKeypad"));
     setAccessibleName(QStringLiteral("屏幕键盘"));
     auto *grid = new QGridLayout(this);
@@ -29,8 +31,16 @@ TOnScreenKeypad::TOnScreenKeypad(QWidget *parent) : QWidget(parent) {
         return button;
     };
 
+    if (layout == Numbers) {
+        for (int row = 0; row < kNumberRows.size(); ++row)
+            for (int i = 0; i < kNumberRows.at(row).size(); ++i) {
+                QPushButton *button = makeKey(kNumberRows.at(row).mid(i, 1));
+                connect(button, &QPushButton::clicked, this, [this, button] { typeText(button->text()); });
+                grid->addWidget(button, row, i);
+            }
+    }
     // Rows are offset by half a key (two grid columns per key), like a keyboard.
-    for (int row = 0; row < kRows.size(); ++row) {
+    for (int row = 0; layout == Letters && row < kRows.size(); ++row) {
         const QString &keys = kRows.at(row);
         for (int i = 0; i < keys.size(); ++i) {
             QPushButton *button = makeKey(keys.mid(i, 1));
@@ -43,13 +53,15 @@ TOnScreenKeypad::TOnScreenKeypad(QWidget *parent) : QWidget(parent) {
     QPushButton *backspace = makeKey(QStringLiteral("退格"));
     backspace->setAutoRepeat(true);
     connect(backspace, &QPushButton::clicked, this, [this] { typeKey(Qt::Key_Backspace); });
-    grid->addWidget(backspace, 0, 20, 1, 3);
+    grid->addWidget(backspace, 0, layout == Letters ? 20 : 3, 1, layout == Letters ? 3 : 1);
     QPushButton *clear = makeKey(QStringLiteral("清空"));
     connect(clear, &QPushButton::clicked, this, [this] {
         typeKey(Qt::Key_A, Qt::ControlModifier); // select all, then delete it
         typeKey(Qt::Key_Backspace);
     });
-    grid->addWidget(clear, 2, 20, 1, 3);
+    grid->addWidget(clear, layout == Letters ? 2 : 1, layout == Letters ? 20 : 3, 1, layout == Letters ? 3 : 1);
+    if (layout == Numbers)
+        return;
     QPushButton *shift = makeKey(QStringLiteral("大写"));
     shift->setCheckable(true);
     connect(shift, &QPushButton::toggled, this, &TOnScreenKeypad::setCapitals);
@@ -75,7 +87,9 @@ QWidget *TOnScreenKeypad::target() const {
 
 void TOnScreenKeypad::typeText(const QString &text) {
     const QChar c = text.at(0);
-    const int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : Qt::Key_0 + (c.unicode() - '0');
+    const int key = c.isLetter()  ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                    : c.isDigit() ? Qt::Key_0 + (c.unicode() - '0')
+                                  : Qt::Key_Period;
     typeKey(key, Qt::NoModifier, text);
 }
 

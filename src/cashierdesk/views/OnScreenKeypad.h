@@ -11,7 +11,10 @@ class QPushButton;
 class TOnScreenKeypad : public QWidget {
     Q_OBJECT
 public:
-    explicit TOnScreenKeypad(QWidget *parent = nullptr);
+    // Letters and digits, or a number pad for amounts (digits, ".", "退格", "清空").
+    enum Layout { Letters, Numbers };
+
+    explicit TOnScreenKeypad(QWidget *parent = nullptr, Layout layout = Letters);
 
     // The key showing text ("7", "a", "退格", ...), or nullptr.
     QPushButton *key(const QString &text) const;
