@@ -290,6 +290,37 @@ void NetworkPictures(const QString &folder) {
     });
 }
 
+// The stand-in of the ordering screen for a dish without a picture: a plate with chopsticks on a tablecloth,
+// 4:3 like the dish panels.
+void DishPicture(const QString &folder) {
+    QImage image(240, 180, QImage::Format_RGB32);
+    image.fill(QColor(244, 236, 222));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(234, 222, 200));
+    for (int x = 0; x < 240; x += 30)
+        for (int y = (x / 30) % 2 * 30; y < 180; y += 60)
+            p.drawRect(x, y, 30, 30);
+    const QPointF centre(112, 92);
+    p.setBrush(QColor(0, 0, 0, 40));
+    p.drawEllipse(centre + QPointF(4, 6), 78, 62);
+    p.setPen(QPen(QColor(150, 160, 170), 2));
+    p.setBrush(Qt::white);
+    p.drawEllipse(centre, 78, 62);
+    p.setPen(QPen(QColor(70, 120, 170), 3));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(centre, 62, 48);
+    p.setPen(QPen(QColor(210, 215, 220), 2));
+    p.drawEllipse(centre, 44, 33);
+    p.setPen(QPen(kWoodDark, 6, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(196, 30), QPointF(222, 160));
+    p.drawLine(QPointF(210, 28), QPointF(230, 158));
+    p.end();
+    if (!image.save(folder + QStringLiteral("/dish.png")))
+        std::fprintf(stderr, "cannot write dish.png\n");
+}
+
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -303,5 +334,6 @@ int main(int argc, char *argv[]) {
     BoardPictures(folder);
     ToolPictures(folder);
     NetworkPictures(folder);
+    DishPicture(folder);
     return 0;
 }
