@@ -58,6 +58,7 @@ TfrmDlgSelectCookWay::TfrmDlgSelectCookWay(const TDish &dish, QWidget *parent)
     auto *btnOk = TouchButton(QStringLiteral("确定"), this);
     auto *btnCancel = TouchButton(QStringLiteral("取消"), this);
     btnOk->setDefault(true);
+    btnOk->setFocus(); // the keypad opens only when the waiter touches "其它"
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     auto *buttons = new QHBoxLayout;

@@ -150,6 +150,15 @@ void Tfrmdlgcasher::FormShow() {
     lines->setQuery(DmConn().Exec(QStringLiteral("select * from t_orderBody where orderno=:billno or billno=:billno"),
                                   {{QStringLiteral("billno"), FBillNo}}));
     gridLines->setModel(lines);
+    // Every column of the lines is there; what the cashier reads comes first.
+    const QStringList first{QStringLiteral("foodname"), QStringLiteral("price"), QStringLiteral("qty"),
+                            QStringLiteral("hobby"), QStringLiteral("status")};
+    for (int at = 0; at < first.size(); ++at) {
+        const int column = lines->record().indexOf(first.at(at));
+        if (column >= 0)
+            gridLines->horizontalHeader()->moveSection(gridLines->horizontalHeader()->visualIndex(column), at);
+    }
+    gridLines->resizeColumnsToContents();
 
     const auto amount = TCurrency::Parse(edt_amount->text());
     const auto paid = TCurrency::Parse(edt_paid->text().isEmpty() ? QStringLiteral("0") : edt_paid->text());
