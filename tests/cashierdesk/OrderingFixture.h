@@ -1,9 +1,9 @@
 #pragma once
 
+#include "CloudPrefix.h"
 #include "CloudsimRun.h"
 #include "TestSupport.h"
 #include "dmPub.h"
-#include "uHTTPS.h"
 #include "utSystemConst.h"
 
 #include <QSqlQuery>

@@ -1,7 +1,7 @@
 #include "OrderingFixture.h"
 
+#include "BasketModel.h"
 #include "LoopbackHttpServer.h"
-#include "SetOrderBody.h"
 #include "frm_DlgOrder.h"
 #include "utFunctions.h"
 
@@ -23,8 +23,17 @@ TBasketLine Line(qint64 foodno, const QString &name, const QString &price, const
     return line;
 }
 
-const TSetOrderHead kHead{QStringLiteral("A01"), QStringLiteral("8001"), QStringLiteral("店长"), QStringLiteral("8001"),
-                          QStringLiteral("订单打印机")};
+TLoginSnapshot Login() {
+    TLoginSnapshot login;
+    login.UserCode = QStringLiteral("8001");
+    login.UserName = QStringLiteral("店长");
+    login.admin = QStringLiteral("8001");
+    return login;
+}
+
+QString Form(const QList<TBasketLine> &lines) {
+    return BasketOrderForm(Login(), QStringLiteral("A01"), QStringLiteral("订单打印机"), lines);
+}
 
 QList<TBasketLine> MixedBasket() {
     return {Line(1011, QStringLiteral("水煮牛肉/大份"), QStringLiteral("78"), QStringLiteral("加辣"),
@@ -41,12 +50,12 @@ const QString kMixedBody = QStringLiteral(
 
 } // namespace
 
-TEST(SetOrderBody, MembersInOrderAllStringsShortestNumbers) {
-    EXPECT_EQ(SetOrderBody(kHead, MixedBasket()), kMixedBody);
+TEST(SetOrderForm, MembersInOrderAllStringsShortestNumbers) {
+    EXPECT_EQ(Form(MixedBasket()), kMixedBody);
 }
 
-TEST(SetOrderBody, OnlyCharactersAboveLatin1AreEncodedForSending) {
-    const QString sent = UrlEncodeWide(SetOrderBody(kHead, {MixedBasket().at(1)}));
+TEST(SetOrderForm, OnlyCharactersAboveLatin1AreEncodedForSending) {
+    const QString sent = UrlEncodeWide(Form({MixedBasket().at(1)}));
     EXPECT_TRUE(sent.contains(QStringLiteral(R"("foodname":"%E5%AE%AB%E4%BF%9D A&B+\"C\"/%E4%BB%BD")")))
         << sent.toStdString();
     EXPECT_TRUE(sent.contains(QStringLiteral(R"("username":"%E5%BA%97%E9%95%BF")"))) << sent.toStdString();

@@ -4,11 +4,11 @@
 #include "DishPictures.h"
 #include "OffScreen.h"
 #include "OnScreenKeypad.h"
-#include "SetOrderBody.h"
 #include "TouchStyle.h"
 #include "dmSql.h"
 #include "dmTillOrders.h"
 #include "frm_DlgConfirmSelect.h"
+#include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "uRestJsonBean.h"
 #include "utFunctions.h"
@@ -232,9 +232,9 @@ void TfrmDlgOrder::btnSaveClick() {
 }
 
 void TfrmDlgOrder::sendToCloud() {
-    const TSetOrderHead head{FTableNum, SysInfo.UserCode, SysInfo.UserName, SysInfo.admin, FHPrint};
-    const QString body = SetOrderBody(head, basket_->lines());
-    const QString url = SysInfo.Url.get() + QStringLiteral("setorder");
+    const TLoginSnapshot login = CurrentLogin();
+    const QString body = BasketOrderForm(login, FTableNum, FHPrint, basket_->lines());
+    const QString url = SetOrderUrl(login);
     busy_ = true;
     setEnabled(false);
     ShowDoing(QStringLiteral("正在提交点菜单..."));
@@ -273,11 +273,12 @@ void TfrmDlgOrder::sendToCloud() {
 }
 
 void TfrmDlgOrder::saveLocally() {
+    const TLoginSnapshot login = CurrentLogin();
     const TTillOrder order{FTableNum,
                            FBillNo,
-                           SysInfo.UserCode,
-                           SysInfo.UserName,
-                           SysInfo.admin,
+                           login.UserCode,
+                           login.UserName,
+                           login.admin,
                            FHPrint,
                            double(basket_->totalAmount().units()) / TCurrency::Scale,
                            basket_->totalQty()};

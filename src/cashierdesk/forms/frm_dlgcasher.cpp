@@ -9,6 +9,7 @@
 #include "TouchStyle.h"
 #include "dmPub.h"
 #include "dmTillOrders.h"
+#include "uCloudActions.h"
 #include "uRestJsonBean.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"

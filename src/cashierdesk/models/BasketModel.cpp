@@ -1,5 +1,7 @@
 #include "BasketModel.h"
 
+#include "uCloudActions.h"
+
 TBasketLine MakePick(const TDish &dish, int portion, const QString &hobby) {
     const TDishPortion &chosen = dish.portions.value(qBound(0, portion, int(dish.portions.size()) - 1));
     TBasketLine line;
@@ -12,6 +14,20 @@ TBasketLine MakePick(const TDish &dish, int portion, const QString &hobby) {
     line.image = dish.imageURL;
     line.hobby = hobby;
     return line;
+}
+
+QString BasketOrderForm(const TLoginSnapshot &login, const QString &tableNum, const QString &billPrinter,
+                        const QList<TBasketLine> &lines) {
+    int qty = 0;
+    TCurrency amount;
+    QList<TSetOrderLine> formLines;
+    for (const TBasketLine &line : lines) {
+        qty += line.qty;
+        amount += line.amount();
+        formLines.append({QString::number(line.foodno), line.foodname, line.price.toShortest(),
+                          QString::number(line.qty), line.image, line.hobby, line.print, line.cooker});
+    }
+    return SetOrderBody(login, {tableNum, QString::number(qty), amount.toShortest(), billPrinter}, formLines);
 }
 
 int TBasketModel::rowCount(const QModelIndex &parent) const {

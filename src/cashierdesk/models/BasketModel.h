@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DishModel.h"
+#include "utSystemConst.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -23,6 +24,10 @@ struct TBasketLine {
 // The line for a pick of portion (0 = the first) with a preparation. A dish without further portions always sells
 // its first one.
 TBasketLine MakePick(const TDish &dish, int portion, const QString &hobby);
+
+// The setorder form of the basket's lines for a table: quantities and amounts summed, numbers in their shortest form.
+QString BasketOrderForm(const TLoginSnapshot &login, const QString &tableNum, const QString &billPrinter,
+                        const QList<TBasketLine> &lines);
 
 // The order basket: columns "名称", "数量", "金额", read-only.
 class TBasketModel : public QAbstractTableModel {
