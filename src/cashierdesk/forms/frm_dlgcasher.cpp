@@ -241,10 +241,7 @@ void Tfrmdlgcasher::btnPayClick(const QString &payType) {
 
 void Tfrmdlgcasher::sendPayment(const QString &payType, double paid) {
     const QString member = Edit1->text();
-    const QString url = SysInfo.Url.get() + QStringLiteral("setpaid&uid=") + SysInfo.UserCode.get() +
-                        QStringLiteral("&sid=") + FBillNo + QStringLiteral("&paid=") + sPaid + QStringLiteral("&nno=") +
-                        member + QStringLiteral("&paytype=") + payType + QStringLiteral("&admin=") +
-                        SysInfo.admin.get();
+    const QString url = SetPaidRequest(CurrentLogin(), FBillNo, sPaid, member, payType);
     const int timeoutMs = Settings().timeoutMs;
     busy_ = true;
     setEnabled(false);
