@@ -1,15 +1,14 @@
 #include "frm_dlgcasher.h"
 
-#include "HttpClient.h"
 #include "OffScreen.h"
 #include "OnScreenKeypad.h"
 #include "Prompts.h"
-#include "StationSettings.h"
 #include "TCurrency.h"
 #include "TouchStyle.h"
 #include "dmPub.h"
 #include "dmTillOrders.h"
 #include "uCloudActions.h"
+#include "uHTTPS.h"
 #include "uRestJsonBean.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"
@@ -242,18 +241,18 @@ void Tfrmdlgcasher::btnPayClick(const QString &payType) {
 void Tfrmdlgcasher::sendPayment(const QString &payType, double paid) {
     const QString member = Edit1->text();
     const QString url = SetPaidRequest(CurrentLogin(), FBillNo, sPaid, member, payType);
-    const int timeoutMs = Settings().timeoutMs;
     busy_ = true;
     setEnabled(false);
     ShowDoing(QStringLiteral("正在收款..."));
     RunOffScreen<TPayOutcome>(
         this,
-        [url, timeoutMs] {
-            const THttpResult result = THttpClient(timeoutMs).get(url);
-            if (!result.ok)
-                return TPayOutcome{false, result.error};
+        [url] {
+            bool requestFailed = false; // logged by the request
+            const QString text = HttpGetChecked(url, requestFailed);
+            if (requestFailed)
+                return TPayOutcome{false, {}};
             try {
-                TRestJsonBean answer(result.text());
+                TRestJsonBean answer(text);
                 return TPayOutcome{answer.success() == QLatin1String("1"), {}};
             } catch (const EJsonError &error) {
                 return TPayOutcome{false, QString::fromUtf8(error.what())};
