@@ -12,6 +12,7 @@
 #include "TerminationSignals.h"
 #include "UnattendedPrompts.h"
 #include "dmPub.h"
+#include "dmWriteWatch.h"
 #include "uSvrMain.h"
 #include "utSystemConst.h"
 
@@ -39,10 +40,15 @@ int main(int argc, char *argv[]) {
         return 1;
 
     TPrintDispatch dispatch;
-    TfrmMain window(dispatch, {[] { return IsProcessRunning(QStringLiteral("DUKAPO.exe")); },
-                               [] { DmConn().ReloadLoginData(); }, [] { TrimWorkingSet(); }});
-    prompts.setNotifyHandler(
-        [&window](const QString &title, const QString &text) { window.showTrayMessage(title, text); });
+    TDbWriteWatch writeWatch([](const QString &text) { Prompts().notify(QStringLiteral("青禾收银打印服务台"), text); });
+    TfrmMain window(dispatch,
+                    {[] { return IsProcessRunning(QStringLiteral("DUKAPO.exe")); }, [] { DmConn().ReloadLoginData(); },
+                     [] { TrimWorkingSet(); }, [&writeWatch] { writeWatch.check(); }});
+    // Notices come from the print worker too; the tray icon is the window's thread's.
+    prompts.setNotifyHandler([&window](const QString &title, const QString &text) {
+        QMetaObject::invokeMethod(
+            &window, [&window, title, text] { window.showTrayMessage(title, text); }, Qt::QueuedConnection);
+    });
 
     TStopChannel stopChannel;
     stopChannel.listen(ServiceDeskCaption());

@@ -1,6 +1,8 @@
 #include "uSvrMain.h"
 
+#include "Clock.h"
 #include "PrintDispatch.h"
+#include "dmPrintQueue.h"
 #include "dmPub.h"
 #include "uSynOrderDataThread.h"
 #include "utFunctions.h"
@@ -8,7 +10,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -18,6 +19,7 @@
 #include <QStatusBar>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -26,6 +28,8 @@ const QString ApplicationTitle = QStringLiteral("青禾收银打印控制台");
 constexpr int PrintTickMs = 6000;
 constexpr int SettingsTickMs = 60000;
 constexpr int WatchdogTicks = 20;
+// A woken run comes this long after the head's due second, so that the passes see it due.
+constexpr int WakeMarginMs = 50;
 } // namespace
 
 TfrmMain::TfrmMain(IPrintPasses &passes, TServices services, QWidget *parent)
@@ -39,6 +43,11 @@ TfrmMain::TfrmMain(IPrintPasses &passes, TServices services, QWidget *parent)
     connect(&TimerRefresh, &QTimer::timeout, this, &TfrmMain::TimerRefreshTimer);
     connect(&Timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     connect(&TimerClean, &QTimer::timeout, this, &TfrmMain::TimerCleanTimer);
+    wakeTimer.setSingleShot(true);
+    connect(&wakeTimer, &QTimer::timeout, this, &TfrmMain::RunPasses);
+    connect(&runner_, &TPrintPassRunner::started, this, [this] { SetStatus(QStringLiteral("正在加载打印..")); });
+    connect(&runner_, &TPrintPassRunner::finished, this, &TfrmMain::PassesFinished);
+    cleanWorker_.setMaxThreadCount(1);
 
     TimerClean.setInterval(SysInfo.CleanMins * 60000);
     if (SysInfo.autoClean && TimerClean.interval() > 0)
@@ -188,46 +197,62 @@ void TfrmMain::Timer1Timer() {
         StartSyncThread();
 }
 
+bool TfrmMain::WatchdogFires() {
+    QMutexLocker hold(&watchdog_.lock);
+    if (++watchdog_.count < WatchdogTicks)
+        return false;
+    watchdog_.count = 0;
+    return true;
+}
+
 void TfrmMain::TimerRefreshTimer() {
+    // Switched on again when the run it asks for has ended.
     TimerRefresh.stop();
-    {
-        QMutexLocker hold(&watchdog_.lock);
-        if (++watchdog_.count >= WatchdogTicks) {
-            watchdog_.count = 0;
-            StopSyncThread(QStringLiteral("重置线程出错"));
-            StartSyncThread();
-            ShowWarning(QStringLiteral("网络延时较长，请检查网络！"));
-        }
-        QElapsedTimer elapsed;
-        elapsed.start();
-        SetStatus(QStringLiteral("正在加载打印.."));
-        try {
-            const int mode = SysInfo.LoginModel;
-            if (mode == lmCloudService || mode == lmLocalData) {
-                if (SysInfo.AUTOPRTBILL)
-                    passes_.doPrintBill();
-                if (SysInfo.AUTOPRTCOOKBILL)
-                    passes_.doPrintCookBill();
-            }
-        } catch (const std::exception &e) {
-            // A pass that fails outside its own handling is reported; the next tick starts a new pass.
-            WriteLog(QString::fromUtf8(e.what()), true);
-        }
-        SetStatus(PrintTimeText(elapsed.elapsed()));
+    if (WatchdogFires()) {
+        StopSyncThread(QStringLiteral("重置线程出错"));
+        StartSyncThread();
+        ShowWarning(QStringLiteral("网络延时较长，请检查网络！"));
     }
-    TimerRefresh.start();
+    RunPasses();
+}
+
+void TfrmMain::RunPasses() {
+    const int mode = SysInfo.LoginModel;
+    const bool printing = mode == lmCloudService || mode == lmLocalData;
+    const bool bills = printing && SysInfo.AUTOPRTBILL;
+    const bool tickets = printing && SysInfo.AUTOPRTCOOKBILL;
+    runner_.request([this, bills, tickets]() -> std::optional<QDateTime> {
+        if (services_.checkDatabase)
+            services_.checkDatabase();
+        if (bills)
+            passes_.doPrintBill();
+        if (tickets)
+            passes_.doPrintCookBill();
+        return bills ? passes_.nextBillDue() : std::nullopt;
+    });
+}
+
+void TfrmMain::PassesFinished(qint64 elapsedMs, const QDateTime &nextDue) {
+    SetStatus(PrintTimeText(elapsedMs));
+    if (!TimerRefresh.isActive())
+        TimerRefresh.start();
+    if (nextDue.isValid())
+        wakeTimer.start(int(std::clamp<qint64>(Now().msecsTo(nextDue) + WakeMarginMs, 0, PrintTickMs)));
 }
 
 void TfrmMain::TimerCleanTimer() {
-    try {
-        if (SysInfo.LoginModel != lmCloudService)
-            DmConn().Exec(QStringLiteral("update t_orderHead set isok=1 where datediff('n',paydate,now())>:CleanMins"),
-                          {{QStringLiteral("CleanMins"), int(SysInfo.CleanMins)}});
-        else
-            TPrintDispatch::NetSetFinish(QStringLiteral("0000000"));
-    } catch (const std::exception &e) {
-        WriteLog(QString::fromUtf8(e.what()), true);
-    }
+    const bool localModes = SysInfo.LoginModel != lmCloudService;
+    const int cleanMins = SysInfo.CleanMins;
+    cleanWorker_.start([localModes, cleanMins] {
+        try {
+            if (localModes)
+                FinishPaidOrders(DmConn().connection(), cleanMins);
+            else
+                TPrintDispatch::NetSetFinish(QStringLiteral("0000000"));
+        } catch (const std::exception &e) {
+            WriteLog(QString::fromUtf8(e.what()), true);
+        }
+    });
     services_.trimWorkingSet();
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "PrintPassRunner.h"
 #include "SyncWatchdog.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QSystemTrayIcon>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -20,6 +21,10 @@ class TStopChannel;
 // The service desk's main window: hidden in the notification area, it runs the print tick (both print passes and
 // the watchdog of the order sync), the settings tick (the login reloaded from t_system while the cashier desk runs)
 // and the clean tick (paid orders marked finished).
+//
+// The window only schedules: the print passes and the clean work run on workers, so the window, the tray menu and
+// the stop channel answer while a printer times out or the cloud is slow. Besides the print tick, a run of the
+// passes is woken when a stored head becomes due. No lock is held across printer or network I/O or a notice.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -28,6 +33,8 @@ public:
         std::function<bool()> cashierDeskRunning; // is a process "DUKAPO" running
         std::function<void()> reloadLoginData;    // t_system into SysInfo
         std::function<void()> trimWorkingSet;
+        // Run on the print worker before the passes: is the database still writable (see TDbWriteWatch).
+        std::function<void()> checkDatabase;
     };
 
     TfrmMain(IPrintPasses &passes, TServices services, QWidget *parent = nullptr);
@@ -45,10 +52,16 @@ public:
 
     QString statusText() const;
     bool hasSyncThread() const { return !FSynThread.isNull(); }
+    // A print run is under way on the print worker.
+    bool printing() const { return runner_.busy(); }
+    // Waits for the clean work handed to its worker (for tests and an orderly end).
+    bool waitForCleanWork(int msecs) { return cleanWorker_.waitForDone(msecs); }
     TSyncWatchdog &watchdog() { return watchdog_; }
     QTimer TimerRefresh;
     QTimer Timer1;
     QTimer TimerClean;
+    // Single shot: a run of the passes when the next stored head becomes due.
+    QTimer wakeTimer;
 
     // A message in the notification area (printer names not set up, printer trouble).
     void showTrayMessage(const QString &title, const QString &text);
@@ -66,6 +79,9 @@ protected:
 private:
     void BuildWindow();
     void BuildTray();
+    bool WatchdogFires();
+    void RunPasses();
+    void PassesFinished(qint64 elapsedMs, const QDateTime &nextDue);
     void StartSyncThread();
     void StopSyncThread(const QString &logPrefix);
     void SetPictures(const QString &file);
@@ -84,4 +100,7 @@ private:
     QTimer clockTimer_;
     QSystemTrayIcon *tray_ = nullptr;
     QMenu *trayMenu_ = nullptr;
+    QThreadPool cleanWorker_;
+    // Last: a run under way ends before anything it uses goes.
+    TPrintPassRunner runner_;
 };

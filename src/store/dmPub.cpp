@@ -5,12 +5,14 @@
 #include "StationSettings.h"
 #include "dmSchema.h"
 #include "dmSqlFunctions.h"
+#include "dmWriteWatch.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlError>
 #include <QThreadStorage>
 
@@ -53,6 +55,7 @@ std::atomic<int> gSerial{0};
 // The connections a worker thread made; they go when the thread ends.
 struct TThreadConnections {
     QStringList names;
+    QHash<QString, int> generations; // of each connection, against TDmConn's
     ~TThreadConnections() {
         for (const QString &name : std::as_const(names)) {
             QSqlDatabase::database(name, false).close();
@@ -197,14 +200,35 @@ QSqlDatabase TDmConn::OpenConnection(const QString &name) {
     return db;
 }
 
+void TDmConn::ReopenConnections() {
+    ++generation_;
+}
+
 QSqlDatabase TDmConn::connection() {
-    if (QThread::currentThread() == ownerThread_)
+    const int generation = generation_.load();
+    if (QThread::currentThread() == ownerThread_) {
+        if (connGeneration_ != generation && Conn.isOpen() && ConnectionIdle(Conn) && ConnectionIdle(conn2)) {
+            Conn.close();
+            conn2.close();
+            Conn = OpenConnection(Conn.connectionName());
+            conn2 = OpenConnection(conn2.connectionName());
+            connGeneration_ = generation;
+        }
         return Conn;
+    }
     const QString name = ConnectionName(QStringLiteral("thread-%1").arg(quintptr(QThread::currentThreadId())));
+    if (!ThreadConnections().hasLocalData())
+        ThreadConnections().setLocalData(new TThreadConnections);
+    TThreadConnections &mine = *ThreadConnections().localData();
     if (!QSqlDatabase::contains(name)) {
-        if (!ThreadConnections().hasLocalData())
-            ThreadConnections().setLocalData(new TThreadConnections);
-        ThreadConnections().localData()->names << name;
+        mine.names << name;
+        mine.generations.insert(name, generation);
+    } else if (mine.generations.value(name) != generation) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (ConnectionIdle(db)) {
+            db.close();
+            mine.generations.insert(name, generation);
+        }
     }
     return OpenConnection(name);
 }

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 
 // How the start-up of the data module ended; anything but Ready means the program ends.
@@ -49,6 +50,10 @@ public:
     // The calling thread's connection, made on first use with the same setup and SQL functions as Conn;
     // it is closed when the thread ends.
     QSqlDatabase connection();
+
+    // Every connection of the module is opened again at its thread's next use, as soon as it is idle (no
+    // transaction or statement under way): a database that could not be written when they were opened can be now.
+    void ReopenConnections();
 
     // One statement on the calling thread's connection, values bound by name ({{"billno", no}} for ":billno").
     // Throws TDbError.
@@ -92,6 +97,8 @@ private:
 
     const int serial_;
     QThread *const ownerThread_;
+    std::atomic<int> generation_{0}; // bumped by ReopenConnections
+    int connGeneration_ = 0;         // of Conn and conn2
 };
 
 // The program's data module; only valid between the construction and the destruction of a TDmConn.

@@ -151,10 +151,11 @@ TEST_F(E2ePrintTest, ABillAndOneTicketPerKitchenDishThenAddedDishesThenADeadKitc
     const TPrintedJob &fallback = orderPrinterJobs.last();
     for (const char *text : {"台号：A02", "菜名：凉拌木耳/例", "预约：厨房打印机02 设置错误"})
         EXPECT_TRUE(fallback.has(text)) << text << "\n" << fallback.text().toStdString();
+    // Marked as on its own printer (ltag too), so that the cloud sending the row again cannot bring it back.
     EXPECT_EQ(
         station.value("select printed || '/' || ltag || '/' || printerror from t_orderBody where SID=:sid", deadDish)
             .toString(),
-        "1/0/3");
+        "1/1/3");
 
     const auto hotAfter = printers.waitForJobs(Kitchen1, 3);
     ASSERT_EQ(hotAfter.size(), 3);

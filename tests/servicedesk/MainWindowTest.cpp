@@ -7,18 +7,63 @@
 #include "utSystemConst.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace {
-// Counts the passes that a print tick runs.
+// Counts the passes that the print runs make; a run may show a notice, and may name when the next head is due.
 class TCountingPasses : public IPrintPasses {
 public:
-    void doPrintBill() override { ++bills; }
+    void doPrintBill() override {
+        const int inside = ++inPass;
+        deepest = std::max(deepest.load(), inside);
+        ++bills;
+        if (notice)
+            notice();
+        --inPass;
+    }
     void doPrintCookBill() override { ++tickets; }
-    int bills = 0;
-    int tickets = 0;
+    // Names the next head's due time once (a run, then the woken run finds nothing waiting).
+    std::optional<QDateTime> nextBillDue() override {
+        const qint64 due = dueInMs.exchange(-1);
+        return due < 0 ? std::nullopt : std::optional<QDateTime>(Now().addMSecs(due));
+    }
+    std::atomic<int> bills = 0;
+    std::atomic<int> tickets = 0;
+    std::atomic<int> inPass = 0;
+    std::atomic<int> deepest = 0;
+    std::function<void()> notice;
+    std::atomic<qint64> dueInMs = -1;
+};
+
+// A modal notice as the screens show it: its own event loop runs on the window's thread until it closes, and
+// meanwhile whatever else the loop delivers (timers, clicks) runs too.
+class TModalNoticePrompts : public TScriptedPrompts {
+public:
+    explicit TModalNoticePrompts(std::function<void()> whileShown) : whileShown_(std::move(whileShown)) {}
+    int warning(const QString &text) override {
+        TScriptedPrompts::warning(text);
+        QObject *window = QCoreApplication::instance();
+        QMetaObject::invokeMethod(
+            window,
+            [this] {
+                QEventLoop notice;
+                QTimer::singleShot(0, [this] { whileShown_(); });
+                QTimer::singleShot(800, &notice, &QEventLoop::quit);
+                notice.exec();
+            },
+            QThread::currentThread() == window->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+        return MsgBox::IdOK;
+    }
+
+private:
+    std::function<void()> whileShown_;
 };
 } // namespace
 
@@ -42,7 +87,7 @@ protected:
     TfrmMain &Open() {
         InstallStationAssets();
         window = std::make_unique<TfrmMain>(
-            passes, TfrmMain::TServices{[this] { return cashierDeskRuns; }, [this] { ++reloads; }, [] {}});
+            passes, TfrmMain::TServices{[this] { return cashierDeskRuns; }, [this] { ++reloads; }, [] {}, {}});
         return *window;
     }
 
@@ -102,8 +147,10 @@ TEST_F(MainWindowTest, PrintTicksRunThePassesOfTheRunMode) {
         SysInfo.LoginModel = c.mode;
         SysInfo.AUTOPRTBILL = c.bills;
         SysInfo.AUTOPRTCOOKBILL = c.tickets;
-        passes = {};
+        passes.bills = 0;
+        passes.tickets = 0;
         w.TimerRefreshTimer();
+        EXPECT_TRUE(WaitUntil([&] { return !w.printing(); }));
         EXPECT_EQ(passes.bills, c.expectBills) << "mode " << c.mode;
         EXPECT_EQ(passes.tickets, c.expectTickets) << "mode " << c.mode;
         EXPECT_TRUE(w.statusText().startsWith("打印加载完成[用时"));
@@ -170,6 +217,7 @@ TEST_F(MainWindowTest, TheCleanTickFinishesPaidOrders) {
     TfrmMain &w = Open();
     SysInfo.LoginModel = 2;
     w.TimerCleanTimer();
+    ASSERT_TRUE(w.waitForCleanWork(20000));
     QSqlQuery rows = dm.Exec("select isok from t_orderHead order by SID");
     QList<int> isok;
     while (rows.next())
@@ -179,6 +227,7 @@ TEST_F(MainWindowTest, TheCleanTickFinishesPaidOrders) {
 
     SysInfo.LoginModel = 0;
     w.TimerCleanTimer();
+    ASSERT_TRUE(w.waitForCleanWork(20000));
     EXPECT_EQ(cloud.requests("setfinish"), QStringList{"setfinish&billno=0000000&uid=8001"});
 }
 
@@ -190,4 +239,41 @@ TEST_F(MainWindowTest, ACleanIntervalOfZeroNeverRuns) {
     w.btn1Click();
     EXPECT_FALSE(w.TimerClean.isActive());
     SysInfo.CleanMins = 30;
+}
+
+TEST_F(MainWindowTest, ANoticeShownDuringAPrintRunStartsNoSecondRun) {
+    TfrmMain &w = Open();
+    int runsBeforeTheNoticeClosed = -1;
+    // While the notice is up: the refresh command restarts the print timer, which is made to fire at once, and a
+    // stored head becomes due.
+    TModalNoticePrompts notice([&] {
+        w.TimerRefresh.setInterval(10);
+        w.btn1Click();
+        w.wakeTimer.start(0);
+        QTimer::singleShot(700, [&] { runsBeforeTheNoticeClosed = passes.bills; });
+    });
+    SetPrompts(&notice);
+    passes.notice = [&] {
+        passes.notice = nullptr;
+        Prompts().warning("台号：A01,\"订单打印机\"，初始化错误，请检查或重设打印机！");
+    };
+    w.TimerRefreshTimer();
+    EXPECT_TRUE(WaitUntil([&] { return runsBeforeTheNoticeClosed >= 0 && passes.bills >= 2; }));
+    SetPrompts(&*prompts);
+    EXPECT_EQ(runsBeforeTheNoticeClosed, 1); // nothing started inside or beside the run that showed the notice
+    EXPECT_EQ(passes.deepest, 1);
+    EXPECT_EQ(notice.texts("warning").size(), 1);
+    w.TimerRefresh.setInterval(6000);
+    EXPECT_TRUE(WaitUntil([&] { return !w.printing(); }));
+}
+
+TEST_F(MainWindowTest, AStoredHeadWakesThePassesWhenItBecomesDue) {
+    TfrmMain &w = Open();
+    passes.dueInMs = 300;
+    w.TimerRefreshTimer();
+    // The run names a head due in 300 ms: a second run comes then, long before the next print tick.
+    EXPECT_TRUE(WaitUntil([&] { return passes.bills >= 2; }, std::chrono::milliseconds(2500)));
+    WaitUntil([] { return false; }, std::chrono::milliseconds(1000));
+    EXPECT_EQ(passes.bills, 2); // the woken run found nothing waiting: no further wake
+    EXPECT_TRUE(w.TimerRefresh.isActive());
 }

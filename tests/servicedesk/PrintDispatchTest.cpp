@@ -2,6 +2,7 @@
 #include "FakeCloud.h"
 #include "TestSupport.h"
 #include "VirtualPrinterProcess.h"
+#include "dmPrintQueue.h"
 #include "dmPub.h"
 #include "utSystemConst.h"
 
@@ -173,8 +174,13 @@ TEST_F(PrintDispatchTest, ADeadKitchenPrinterFailsThreeTimesThenTheOrderPrinterT
     const QStringList ticket = NextReceipt(OrderPrinter);
     EXPECT_EQ(ticket.filter("酸辣汤").size(), 1) << ticket.join("\n").toStdString();
     EXPECT_EQ(ticket.filter("厨房打印机02 设置错误").size(), 1) << ticket.join("\n").toStdString();
-    EXPECT_EQ(Value("select printed from t_orderBody where SID=3003").toInt(), 1);
+    EXPECT_EQ(Value("select printed || ltag from t_orderBody where SID=3003").toString(), "11");
     EXPECT_TRUE(cloud.requests("setprinttag").contains("setprinttag&sid=3003&printed=1&type=body"));
+
+    // The cloud sends the dish again (its confirmation was lost) with its own printed 0: no second ticket.
+    dm.Exec("update t_orderBody set printed=0 where SID=3003");
+    Tick();
+    EXPECT_EQ(JobCount(OrderPrinter), seenJobs[OrderPrinter]);
 }
 
 TEST_F(PrintDispatchTest, APrinterNameNotSetUpHoldsOnlyItsOwnRows) {
@@ -195,4 +201,70 @@ TEST_F(PrintDispatchTest, APrinterNameNotSetUpHoldsOnlyItsOwnRows) {
     AddPrinter("吧台打印机", printers->address(OrderPrinter), "80MM");
     Tick();
     EXPECT_EQ(Value("select printed from t_orderHead where SID=400").toInt(), 1);
+}
+
+TEST_F(PrintDispatchTest, ABillDueWhileAnotherProgramHoldsTheWriteLockIsPrintedOnce) {
+    AddOrder(500, "B500");
+    clock.clock().advance(6);
+    TChildProgram other(BinPath("db_lock_holder"), {station.file("Data/kdb.db"), "2500"});
+    ASSERT_TRUE(other.waitForOutput("locked")) << other.output().toStdString();
+    Tick(); // the marks wait for the lock instead of failing
+    ASSERT_TRUE(other.process().waitForFinished(20000));
+    EXPECT_EQ(other.process().exitCode(), 0);
+    NextReceipt(OrderPrinter);
+    EXPECT_EQ(Value("select printed || ltag || status from t_orderHead where SID=500").toString(), "111");
+    Tick();
+    EXPECT_EQ(JobCount(OrderPrinter), seenJobs[OrderPrinter]);
+}
+
+TEST_F(PrintDispatchTest, PaperWhoseMarkCannotBeStoredIsNotPrintedAgainAndItsMarkFollowsLater) {
+    AddOrder(600, "B600");
+    clock.clock().advance(6);
+    // The disk refuses the print marks for a while.
+    for (const char *table : {"t_orderHead", "t_orderBody"})
+        dm.Exec(QString("create trigger refuse_%1 before update of printed on %1 begin "
+                        "select raise(abort, 'database or disk is full'); end")
+                    .arg(table));
+    Tick();
+    NextReceipt(OrderPrinter);
+    NextReceipt(Kitchen1); // the bill reached paper: its tickets follow although its mark is not stored
+    NextReceipt(Kitchen2);
+    EXPECT_EQ(Value("select printed from t_orderHead where SID=600").toInt(), 0);
+    Tick();
+    Tick();
+    for (int p : {OrderPrinter, Kitchen1, Kitchen2})
+        EXPECT_EQ(JobCount(p), seenJobs[p]) << "printer " << p;
+
+    for (const char *table : {"t_orderHead", "t_orderBody"})
+        dm.Exec(QString("drop trigger refuse_%1").arg(table));
+    Tick();
+    EXPECT_EQ(Value("select printed || ltag || status from t_orderHead where SID=600").toString(), "111");
+    EXPECT_EQ(Value("select count(*) from t_orderBody where billno='B600' and printed=1 and ltag=1").toInt(), 2);
+    EXPECT_EQ(Value("select count(*) from t_orderBody where billno='B600' and status=1").toInt(), 3);
+    for (int p : {OrderPrinter, Kitchen1, Kitchen2})
+        EXPECT_EQ(JobCount(p), seenJobs[p]) << "printer " << p;
+}
+
+TEST_F(PrintDispatchTest, ABillWithABadValueDoesNotHoldBackTheOtherBillsOfItsPrinter) {
+    AddOrder(700, "B700");
+    AddOrder(701, "B701");
+    dm.Exec("update t_orderHead set paid='一百', billdate=datetime(billdate, '-1 minute') where SID=700");
+    clock.clock().advance(6);
+    Tick();
+    QStringList bill = NextReceipt(OrderPrinter);
+    // The refused bill's port was opened before its value was read: the printer may have taken an empty job first.
+    if (bill.filter("B701").isEmpty())
+        bill = NextReceipt(OrderPrinter);
+    EXPECT_EQ(bill.filter("B701").size(), 1) << bill.join("\n").toStdString();
+    EXPECT_EQ(Value("select printed || errortag from t_orderHead where SID=700").toString(), "01");
+    EXPECT_EQ(Value("select printed from t_orderHead where SID=701").toInt(), 1);
+}
+
+TEST_F(PrintDispatchTest, TheNextHeadDueIsSixSecondsAfterItsSync) {
+    EXPECT_FALSE(dispatch.nextBillDue().has_value());
+    AddOrder(800, "B800");
+    clock.clock().advance(2);
+    EXPECT_EQ(dispatch.nextBillDue(), clock.clock().now().addSecs(4));
+    clock.clock().advance(4); // due now: nothing waits any more
+    EXPECT_FALSE(dispatch.nextBillDue().has_value());
 }

@@ -5,12 +5,14 @@
 //     autocommit per row. The answers come from a loopback fake cloud, so the figures are the station's own work.
 //  2. The time from an order placed in cloudsim to its bill leaving the order printer, with the real programs.
 //  3. The desk's resident memory and CPU while no order comes.
+//  4. The longest stall of the desk window's event loop while its printers take connections and never read.
 #include "DeskFigures.h"
+#include "StallFigures.h"
 #include "StationRig.h"
 #include "SyncThroughput.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
-#include <QCoreApplication>
 #include <QFile>
 #include <QThread>
 
@@ -28,6 +30,7 @@ struct TOptions {
     int ingestDishes = 50000;
     bool skipSync = false;
     bool skipLatency = false;
+    int stallSeconds = 30;
 };
 
 TOptions ParseOptions(const QCoreApplication &app) {
@@ -54,7 +57,11 @@ TOptions ParseOptions(const QCoreApplication &app) {
     const QCommandLineOption ingest(QStringLiteral("ingest-dishes"),
                                     QStringLiteral("Dishes in the one large answer; 0 skips it."), QStringLiteral("n"),
                                     QString::number(options.ingestDishes));
-    parser.addOptions({heads, dishes, orders, gap, idle, skipSync, skipLatency, ingest});
+    const QCommandLineOption stall(QStringLiteral("stall-seconds"),
+                                   QStringLiteral("Seconds of the window's event loop beside never-reading printers; "
+                                                  "0 skips it."),
+                                   QStringLiteral("s"), QString::number(options.stallSeconds));
+    parser.addOptions({heads, dishes, orders, gap, idle, skipSync, skipLatency, ingest, stall});
     parser.process(app);
     options.heads = qMax(1, parser.value(heads).toInt());
     options.dishesPerHead = qMax(1, parser.value(dishes).toInt());
@@ -64,6 +71,7 @@ TOptions ParseOptions(const QCoreApplication &app) {
     options.skipSync = parser.isSet(skipSync);
     options.ingestDishes = qMax(0, parser.value(ingest).toInt());
     options.skipLatency = parser.isSet(skipLatency);
+    options.stallSeconds = qMax(0, parser.value(stall).toInt());
     return options;
 }
 
@@ -162,8 +170,8 @@ void ReportLatency(const TLatencyFigures &figures, const TOptions &options) {
     }
     text += QStringLiteral(
         "   The order waits for the sync thread's next fetch (cycle: three requests, then a 3 s pause), is stored\n"
-        "   with syndate = now, becomes due when syndate is 6 whole seconds old, and prints on the next 6 s print\n"
-        "   tick: about 0-3 s + 5-6 s + 0-6 s, so 5 to 15 s with a median near 10 s.\n");
+        "   with syndate = now and becomes due when syndate is 6 whole seconds old; the desk wakes its passes at\n"
+        "   that moment instead of waiting for the next 6 s print tick: about 0-3 s + 5-6 s, so 5 to 10 s.\n");
     for (const QString &problem : figures.problems)
         text += QStringLiteral("   PROBLEM: ") + problem + QLatin1Char('\n');
     Print(text);
@@ -179,6 +187,19 @@ void ReportIdle(const TIdleFigures &figures) {
                 .arg(figures.cpuPercent, 0, 'f', 2)
                 .arg(figures.syncCycles)
                 .arg(figures.jobs);
+    if (!figures.problem.isEmpty())
+        text += QStringLiteral("   PROBLEM: ") + figures.problem + QLatin1Char('\n');
+    Print(text);
+}
+
+void ReportStall(const TStallFigures &figures) {
+    QString text =
+        QStringLiteral("\n4. The desk's window beside three printers that take the connection and never read "
+                       "(%1 s, due bills and tickets waiting)\n")
+            .arg(figures.seconds, 0, 'f', 0);
+    text += QStringLiteral("   longest stall of the window's event loop: %1 ms   (print runs ended meanwhile: %2)\n")
+                .arg(figures.longestStallMs)
+                .arg(figures.printRuns);
     if (!figures.problem.isEmpty())
         text += QStringLiteral("   PROBLEM: ") + figures.problem + QLatin1Char('\n');
     Print(text);
@@ -204,7 +225,7 @@ int main(int argc, char **argv) {
     // The desk runs headless, as on a till whose screen nobody watches.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     // The programs of the station lie beside this one unless told otherwise.
     if (qEnvironmentVariableIsEmpty("DUKAPO_BIN"))
         qputenv("DUKAPO_BIN", QCoreApplication::applicationDirPath().toUtf8());
@@ -217,6 +238,8 @@ int main(int argc, char **argv) {
         ReportSync(options);
     if (options.ingestDishes > 0)
         ReportIngest(options.ingestDishes);
+    if (options.stallSeconds > 0)
+        ReportStall(MeasureWindowStall(options.stallSeconds));
     if (!options.skipLatency || options.idleSeconds > 0)
         return RunDesk(options) ? 0 : 1;
     return 0;

@@ -1,29 +1,34 @@
 #pragma once
 
+#include "PendingMarks.h"
 #include "uCloudActions.h"
 
 #include <QDateTime>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QThreadPool>
 
-// What the print tick runs: the two print passes.
+#include <optional>
+
+// What a print run is made of: the two print passes, and when the next head becomes due.
 class IPrintPasses {
 public:
     virtual ~IPrintPasses() = default;
     virtual void doPrintBill() = 0;
     virtual void doPrintCookBill() = 0;
+    // When a stored head that is not due yet becomes due; nothing when none waits.
+    virtual std::optional<QDateTime> nextBillDue() = 0;
 };
 
 // The print passes of the service desk: every due bill and kitchen ticket is printed on its printer, marked in the
-// database and reported to the cloud.
+// database and reported to the cloud. They work on the database connection of the thread that runs them.
 //
 // The desk is unattended, so it never waits on a screen: a bill or dish whose printer name is not set up is left
-// for a later tick while the other rows still print, and the operator hears of it through a tray message and the
-// log (once per printer name every few minutes, not on every tick). A printer that failed once in a pass is not
+// for a later pass while the other rows still print, and the operator hears of it through a tray message and the
+// log (once per printer name every few minutes, not on every pass). A printer that failed once in a pass is not
 // tried again in the same pass: its other rows count as failed at once instead of each waiting out the time-out.
-// The print marks go to the cloud in the background, so a slow cloud never holds up the printers.
+// Paper is never printed twice for a mark that could not be stored (see TPendingMarks). The print marks go to the
+// cloud in the background, so a slow cloud never holds up the printers.
 class TPrintDispatch : public IPrintPasses {
 public:
     TPrintDispatch();
@@ -34,6 +39,8 @@ public:
     void doPrintBill() override;
     // The kitchen pass: one ticket per due dish.
     void doPrintCookBill() override;
+    std::optional<QDateTime> nextBillDue() override;
+
     // Marks one bill finished in the cloud ("0000000": every paid bill of the shop).
     static void NetSetFinish(const QString &billno);
     // Tells the cloud that a head or dish has been printed; the answer is not read.
@@ -51,4 +58,5 @@ private:
 
     QThreadPool reports_;
     QHash<QString, QDateTime> reportedUnset_;
+    TPendingMarks pending_;
 };

@@ -1,0 +1,111 @@
+#include "dmPrintQueue.h"
+
+#include "dmSql.h"
+#include "dmSqlFunctions.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+// A head is due this long after the sync last wrote it, so that its dishes of the same cycle are stored too.
+constexpr int SecondsAfterSync = 6;
+
+QString Text(const QSqlQuery &row, const char *column) {
+    return row.value(QLatin1String(column)).toString();
+}
+int Int(const QSqlQuery &row, const char *column) {
+    return row.value(QLatin1String(column)).toInt();
+}
+
+// One statement in a write transaction of its own.
+void WriteAlone(const QSqlDatabase &db, const QString &sql, const QVariantMap &params) {
+    RunInTransaction(db, [&] { RunSql(db, sql, params); });
+}
+
+} // namespace
+
+QList<TDueHead> DueHeads(const QSqlDatabase &db) {
+    QSqlQuery rows = RunSql(
+        db,
+        QStringLiteral("select distinct SID,billno,userno,username,BillDate,tablenum,ordertime,amount,qty,discount,"
+                       "payway,cardno,paid,printed,print,status,numberno,mbillno,ltag,remark from t_orderHead "
+                       "where (datediff('h',billdate,now())<=3) and (datediff('s',syndate,now())>=:after) "
+                       "and (printed<>1) order by billdate asc"),
+        {{QStringLiteral("after"), SecondsAfterSync}});
+    QList<TDueHead> heads;
+    while (rows.next())
+        heads.append({Text(rows, "SID"), Text(rows, "billno"), Text(rows, "BillDate"), Text(rows, "tablenum"),
+                      Text(rows, "amount"), Text(rows, "paid"), Text(rows, "username"), Text(rows, "print"),
+                      Int(rows, "printed"), Int(rows, "status"), Int(rows, "ltag")});
+    return heads;
+}
+
+QList<TDueDish> DueDishes(const QSqlDatabase &db) {
+    QSqlQuery rows = RunSql(
+        db, QStringLiteral("select distinct a.SID,a.billno,a.orderno,a.billdate,a.tablenum,a.pid,a.foodname,a.unit,"
+                           "a.price,a.qty,a.discount,a.hobby,a.userno,a.username,a.cooker,a.print,a.printed,a.status,"
+                           "a.remark,a.printerror,b.ordertime from t_orderBody as a left join t_orderHead as b on "
+                           "(a.billno=b.billno or a.orderno=b.billno) where (datediff('h',a.billdate,now())<=3) and "
+                           "(a.printed<>1) and (a.ltag<>1) and (a.print<>'不打印') and (a.status<>-1)"));
+    QList<TDueDish> dishes;
+    while (rows.next())
+        dishes.append({Text(rows, "SID"), Text(rows, "billno"), Text(rows, "orderno"), Text(rows, "billdate"),
+                       Text(rows, "tablenum"), Text(rows, "foodname"), Text(rows, "unit"), Text(rows, "qty"),
+                       Text(rows, "hobby"), Text(rows, "cooker"), Text(rows, "username"), Text(rows, "print"),
+                       Text(rows, "ordertime"), Int(rows, "printerror")});
+    return dishes;
+}
+
+bool HeadOfDishStored(const QSqlDatabase &db, const QString &billno, const QString &orderno, bool billPrinted) {
+    const QString sql =
+        billPrinted
+            ? QStringLiteral("select id from t_orderHead where (billno=:billno or billno=:orderno) and printed=1")
+            : QStringLiteral("select id from t_orderHead where billno=:billno or billno=:orderno");
+    return RunSql(db, sql, {{QStringLiteral("billno"), billno}, {QStringLiteral("orderno"), orderno}}).next();
+}
+
+std::optional<QDateTime> NextHeadDue(const QSqlDatabase &db) {
+    QSqlQuery first =
+        RunSql(db,
+               QStringLiteral("select min(syndate) from t_orderHead where (printed<>1) and "
+                              "(datediff('h',billdate,now())<=3) and (datediff('s',syndate,now())<:after)"),
+               {{QStringLiteral("after"), SecondsAfterSync}});
+    if (!first.next() || first.value(0).isNull())
+        return std::nullopt;
+    const QDateTime synced = ParseDbDate(first.value(0).toString());
+    if (!synced.isValid())
+        return std::nullopt;
+    return synced.addSecs(SecondsAfterSync);
+}
+
+void StoreBillPrinted(const QSqlDatabase &db, const TBillMark &mark) {
+    RunInTransaction(db, [&] {
+        RunSql(db,
+               mark.keepStatus ? QStringLiteral("update t_orderHead set printed=1,ltag=1 where SID=:SID")
+                               : QStringLiteral("update t_orderHead set printed=1,status=1,ltag=1 where SID=:SID"),
+               {{QStringLiteral("SID"), mark.sid}});
+        for (const QString &dish : mark.dishSids)
+            RunSql(db, QStringLiteral("update t_orderBody set status=1 where SID=:SID and status<>-1"),
+                   {{QStringLiteral("SID"), dish}});
+    });
+}
+
+void StoreTicketPrinted(const QSqlDatabase &db, const QString &sid) {
+    WriteAlone(db, QStringLiteral("update t_orderBody set printed=1,ltag=1 where SID=:SID"),
+               {{QStringLiteral("SID"), sid}});
+}
+
+void CountBillFailure(const QSqlDatabase &db, const QString &sid) {
+    WriteAlone(db, QStringLiteral("update t_orderHead set errortag=errortag+1 where SID=:SID"),
+               {{QStringLiteral("SID"), sid}});
+}
+
+void CountTicketFailure(const QSqlDatabase &db, const QString &sid) {
+    WriteAlone(db, QStringLiteral("update t_orderBody set printerror=printerror+1 where SID=:SID"),
+               {{QStringLiteral("SID"), sid}});
+}
+
+void FinishPaidOrders(const QSqlDatabase &db, int cleanMins) {
+    WriteAlone(db, QStringLiteral("update t_orderHead set isok=1 where datediff('n',paydate,now())>:CleanMins"),
+               {{QStringLiteral("CleanMins"), cleanMins}});
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The print queue of the station database: which order heads and dish rows are due for paper, and the marks the
+// print passes store once a bill or ticket reached paper (or failed to).
+//
+// The due rows are read whole before anything is written, so no read stays open while a mark waits for the
+// write lock. Every mark is one short write transaction of its own that waits for the lock (the connection's
+// busy time-out) instead of failing at once while the other program or the sync writes. Errors are TDbError.
+
+// An order head due for its bill, as the columns' text form.
+struct TDueHead {
+    QString sid;
+    QString billno;
+    QString billDate;
+    QString tableNum;
+    QString amount;
+    QString paid;
+    QString userName;
+    QString print; // the shop's name of its bill printer; empty means the order printer
+    int printed = 0;
+    int status = 0;
+    int ltag = 0;
+};
+
+// A dish row due for its kitchen ticket.
+struct TDueDish {
+    QString sid;
+    QString billno;
+    QString orderno;
+    QString billDate;
+    QString tableNum;
+    QString foodName;
+    QString unit;
+    QString qty;
+    QString hobby;
+    QString cooker;
+    QString userName;
+    QString print;     // the shop's name of its kitchen printer
+    QString orderTime; // serving time, from the head that carries the dish's bill or order number
+    int printerror = 0;
+};
+
+// Heads of the last 3 hours, written by the sync at least 6 seconds ago and not marked printed; oldest bill first.
+QList<TDueHead> DueHeads(const QSqlDatabase &db);
+// Dishes of the last 3 hours, not printed, not cancelled, with a kitchen printer.
+QList<TDueDish> DueDishes(const QSqlDatabase &db);
+// Is there a head with the dish's bill or order number (with billPrinted: one whose bill is marked printed)?
+bool HeadOfDishStored(const QSqlDatabase &db, const QString &billno, const QString &orderno, bool billPrinted);
+// When the next head that the sync stored but that is not due yet becomes due (its syndate 6 seconds old);
+// nothing when no such head waits.
+std::optional<QDateTime> NextHeadDue(const QSqlDatabase &db);
+
+// The marks of a bill that reached paper: the head printed (and printed by this desk, ltag), its state 1 unless it
+// is already further on, and the dish lines on it printed on a bill (a cancelled line stays cancelled).
+struct TBillMark {
+    QString sid;
+    QString billno;
+    bool keepStatus = false; // the head's status is above 1 (paid, booking): left as it is
+    QStringList dishSids;    // the lines that were on the bill
+};
+void StoreBillPrinted(const QSqlDatabase &db, const TBillMark &mark);
+// A kitchen ticket that reached paper, on its own printer or on the order printer instead: printed and ltag, so
+// that a row the cloud sends again (with its own printed value) is not printed a second time.
+void StoreTicketPrinted(const QSqlDatabase &db, const QString &sid);
+// One more failed bill print of a head (errortag) and one more failed ticket of a dish (printerror).
+void CountBillFailure(const QSqlDatabase &db, const QString &sid);
+void CountTicketFailure(const QSqlDatabase &db, const QString &sid);
+
+// The clean update of the local run modes: heads paid more than cleanMins minutes ago are finished (isok = 1).
+void FinishPaidOrders(const QSqlDatabase &db, int cleanMins);
