@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "Prompts.h"
 #include "Unt_PrintBase.h"
+#include "dmPrintData.h"
 #include "dmPub.h"
 #include "uHTTPS.h"
 #include "utFunctions.h"
@@ -25,6 +26,17 @@ QStringList DishSids(const QList<TDetailLine> &lines) {
     for (const TDetailLine &line : lines)
         sids << line.SID;
     return sids;
+}
+
+// Tells the staff what the print had to say; a printer that failed is not tried again in the same pass.
+bool Printed(const TPrintOutcome &outcome, const QString &printer, QSet<QString> &failedPrinters) {
+    for (const QString &notice : outcome.notices)
+        ShowWarning(notice);
+    if (!outcome.badData.isEmpty())
+        WriteLog(outcome.badData, true);
+    if (outcome.printerFailed)
+        failedPrinters.insert(printer);
+    return outcome.printed;
 }
 
 // A failed print is counted; when even that cannot be stored, the pass goes on with the other rows.
@@ -103,21 +115,17 @@ void TPrintDispatch::doPrintBill() {
             continue;
         }
         const QString printer = PrinterKey(head.print);
-        bool printed = false;
-        try {
-            if (!job.SetBillPrepared(head.billno, head.billDate, head.tableNum, head.amount, head.paid, head.userName,
-                                     head.printed))
-                continue; // no dish lines to print yet: tried again on a later pass
-            if (!failedPrinters.contains(printer)) {
-                printed = job.PrintBillText();
-                if (!printed)
-                    failedPrinters.insert(printer);
-            }
-        } catch (const EConvertError &e) {
-            // A bad value of this bill: nothing of it was printed, and its printer still serves the other bills.
-            WriteLog(Message(e), true);
+        QString problem;
+        const std::optional<TBill> bill = BillOfHeadRow(head.row, &problem);
+        if (!bill) {
+            // A bad value of this bill: nothing of it is printed, and its printer still serves the other bills.
+            WriteLog(problem, true);
+            CountFailure(&CountBillFailure, db, head.sid, QStringLiteral("处理表头打印状态出错："));
+            continue;
         }
-        if (!printed) {
+        if (!job.SetBillPrepared(*bill))
+            continue; // no dish lines to print yet: tried again on a later pass
+        if (failedPrinters.contains(printer) || !Printed(job.PrintBill(), printer, failedPrinters)) {
             CountFailure(&CountBillFailure, db, head.sid, QStringLiteral("处理表头打印状态出错："));
             continue;
         }
@@ -153,12 +161,11 @@ void TPrintDispatch::doPrintCookBill() {
                                           dish.cooker, dish.userName, dish.qty, dish.hobby);
             };
             prepare(dish.orderTime);
-            if (!failedPrinters.contains(printer) && job.PrintCookerBillText()) {
+            if (!failedPrinters.contains(printer) && Printed(job.PrintCookerBill(), printer, failedPrinters)) {
                 pending_.storeTicket(db, dish.sid);
                 ReportPrinted(dish.sid, TPrintTag::Body);
                 continue;
             }
-            failedPrinters.insert(printer);
             if (dish.printerror < 3) {
                 CountFailure(&CountTicketFailure, db, dish.sid, logPrefix);
                 continue;
@@ -167,11 +174,9 @@ void TPrintDispatch::doPrintCookBill() {
             if (failedPrinters.contains(TPrintBase::OrderPrinterName) || !job.SetPrinter(TPrintBase::OrderPrinterName))
                 continue;
             prepare(dish.print + QStringLiteral(" 设置错误"));
-            if (job.PrintCookerBillText()) {
+            if (Printed(job.PrintCookerBill(), TPrintBase::OrderPrinterName, failedPrinters)) {
                 ReportPrinted(dish.sid, TPrintTag::Body);
                 pending_.storeTicket(db, dish.sid);
-            } else {
-                failedPrinters.insert(TPrintBase::OrderPrinterName);
             }
         }
     } catch (const std::exception &e) {

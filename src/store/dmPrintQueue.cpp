@@ -4,6 +4,7 @@
 #include "dmSqlFunctions.h"
 
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -34,9 +35,8 @@ QList<TDueHead> DueHeads(const QSqlDatabase &db) {
         {{QStringLiteral("after"), SecondsAfterSync}});
     QList<TDueHead> heads;
     while (rows.next())
-        heads.append({Text(rows, "SID"), Text(rows, "billno"), Text(rows, "BillDate"), Text(rows, "tablenum"),
-                      Text(rows, "amount"), Text(rows, "paid"), Text(rows, "username"), Text(rows, "print"),
-                      Int(rows, "printed"), Int(rows, "status"), Int(rows, "ltag")});
+        heads.append({rows.record(), Text(rows, "SID"), Text(rows, "billno"), Text(rows, "print"), Int(rows, "printed"),
+                      Int(rows, "status"), Int(rows, "ltag")});
     return heads;
 }
 

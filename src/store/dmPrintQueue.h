@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -15,15 +16,11 @@
 // write lock. Every mark is one short write transaction of its own that waits for the lock (the connection's
 // busy time-out) instead of failing at once while the other program or the sync writes. Errors are TDbError.
 
-// An order head due for its bill, as the columns' text form.
+// An order head due for its bill.
 struct TDueHead {
+    QSqlRecord row; // the head's columns as stored, for the bill (BillOfHeadRow)
     QString sid;
     QString billno;
-    QString billDate;
-    QString tableNum;
-    QString amount;
-    QString paid;
-    QString userName;
     QString print; // the shop's name of its bill printer; empty means the order printer
     int printed = 0;
     int status = 0;

@@ -251,10 +251,7 @@ TEST_F(PrintDispatchTest, ABillWithABadValueDoesNotHoldBackTheOtherBillsOfItsPri
     dm.Exec("update t_orderHead set paid='一百', billdate=datetime(billdate, '-1 minute') where SID=700");
     clock.clock().advance(6);
     Tick();
-    QStringList bill = NextReceipt(OrderPrinter);
-    // The refused bill's port was opened before its value was read: the printer may have taken an empty job first.
-    if (bill.filter("B701").isEmpty())
-        bill = NextReceipt(OrderPrinter);
+    const QStringList bill = NextReceipt(OrderPrinter);
     EXPECT_EQ(bill.filter("B701").size(), 1) << bill.join("\n").toStdString();
     EXPECT_EQ(Value("select printed || errortag from t_orderHead where SID=700").toString(), "01");
     EXPECT_EQ(Value("select printed from t_orderHead where SID=701").toInt(), 1);
