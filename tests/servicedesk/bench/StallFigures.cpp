@@ -58,7 +58,7 @@ TStallFigures MeasureWindowStall(int seconds) {
 
     InstallStationAssets();
     TPrintDispatch dispatch;
-    TfrmMain window(dispatch, {[] { return false; }, [] {}, [] {}});
+    TfrmMain window(dispatch, {[] { return false; }, [] {}, [] {}, {}});
 
     constexpr int beatMs = 5;
     QElapsedTimer clock;
