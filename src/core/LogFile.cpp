@@ -1,6 +1,7 @@
 #include "LogFile.h"
 
-#include <QDir>
+#include "PrivateFiles.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -9,10 +10,10 @@
 #include <unistd.h>
 
 bool AppendLocked(const QString &filePath, const QByteArray &bytes) {
-    if (!QDir().mkpath(QFileInfo(filePath).absolutePath()))
+    if (!MakePrivateFolder(QFileInfo(filePath).absolutePath()))
         return false;
     const QByteArray name = QFile::encodeName(filePath);
-    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(name.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
     bool ok = false;

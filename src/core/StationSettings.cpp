@@ -1,5 +1,7 @@
 #include "StationSettings.h"
 
+#include "PrivateFiles.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
@@ -25,7 +27,10 @@ QString TStationSettings::portDevice(const QString &portName) const {
 
 TStationSettings TStationSettings::Load(const QString &stationFolder) {
     TStationSettings s;
-    QSettings ini(QDir(stationFolder).filePath(QStringLiteral("dukapo.ini")), QSettings::IniFormat);
+    const QString file = QDir(stationFolder).filePath(QStringLiteral("dukapo.ini"));
+    // It holds the signature salt of the cloud requests: readable by this user only.
+    KeepPrivate(file);
+    QSettings ini(file, QSettings::IniFormat);
     s.loginUrl = ini.value(QStringLiteral("cloud/login_url"), s.loginUrl).toString();
     s.syncUrl = ini.value(QStringLiteral("cloud/sync_url"), s.syncUrl).toString();
     s.salt = ini.value(QStringLiteral("cloud/salt"), s.salt).toString();

@@ -1,8 +1,8 @@
 #include "SingleInstance.h"
 
+#include "PrivateFiles.h"
 #include "StationSettings.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <fcntl.h>
@@ -11,8 +11,8 @@
 
 TSingleInstance::TSingleInstance(const QString &program)
     : lockFile_(StationFolder() + program + QStringLiteral(".lock")) {
-    QDir().mkpath(StationFolder());
-    fd_ = ::open(QFile::encodeName(lockFile_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    MakePrivateFolder(StationFolder());
+    fd_ = ::open(QFile::encodeName(lockFile_).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0) {
         acquired_ = true;
         return;

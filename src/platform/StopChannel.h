@@ -5,8 +5,9 @@
 #include <QThread>
 
 // Window messages between the two programs of one station, after the fashion of "posting a registered message to
-// the window captioned X": the owner of a caption listens on a local socket named from the caption and the
-// station folder; a sender connects to that socket and hands over the message, or asks the owner to end.
+// the window captioned X": the owner of a caption listens on a local socket in the station's folder "run/" (mode
+// 0700, so no other user can create, take or remove it); a sender connects to that socket and hands over the
+// message, or asks the owner to end. Both ends make sure that the other end runs under the same user.
 
 // The service desk's window caption, by which the cashier desk finds it.
 inline QString ServiceDeskCaption() {
@@ -29,9 +30,13 @@ public:
     explicit TStopChannel(QObject *parent = nullptr);
     ~TStopChannel() override;
 
-    // Starts listening; false when another window of this station already holds the caption or the socket
-    // cannot be opened.
+    // Starts listening; false when another window of this station already holds the caption, or the channel
+    // folder is not a private folder of this user, or the socket cannot be opened. A failure is told loudly
+    // (stderr, the daily log and a notice that blocks nobody): without its channel the program cannot be stopped
+    // by the other one.
     bool listen(const QString &caption);
+    // Why the last listen failed.
+    QString errorString() const { return errorString_; }
 
 signals:
     // A message posted to the caption (for instance StopMessage()), delivered on the thread of this object.
@@ -40,6 +45,7 @@ signals:
 private:
     QThread thread_;
     TStopListener *listener_ = nullptr;
+    QString errorString_;
 };
 
 // Posts message to the window captioned caption on this station. True when its owner took it; false at once
@@ -51,5 +57,5 @@ bool PostMessageByCaption(const QString &caption, const QString &message);
 // exists, in which case nothing happens. Never waits longer than a few seconds.
 bool KillProcessByCaption(const QString &caption);
 
-// Local socket name of caption on the station folder (abstract namespace, valid whatever the caption holds).
-QString StopChannelName(const QString &caption, const QString &stationFolder);
+// Path of the socket of caption on the station folder: "run/" in the station folder, a file named from the caption.
+QString StopChannelPath(const QString &caption, const QString &stationFolder);

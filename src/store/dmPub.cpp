@@ -1,6 +1,7 @@
 #include "dmPub.h"
 
 #include "CloudPrefix.h"
+#include "PrivateFiles.h"
 #include "Prompts.h"
 #include "StationSettings.h"
 #include "dmSchema.h"
@@ -9,7 +10,6 @@
 #include "utFunctions.h"
 #include "utSystemConst.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -144,8 +144,9 @@ bool TDmConn::OpenConn() {
         // this is a new station and gets a fresh database.
         if (QFileInfo::exists(SpareFile()))
             return false;
-        QDir().mkpath(QFileInfo(file).absolutePath());
     }
+    // The file keeps the signed request prefix and the saved password: readable by this user only.
+    MakePrivateDatabase(file);
     Conn = OpenConnection(ConnectionName(QStringLiteral("Conn")));
     try {
         if (!Conn.isOpen())
