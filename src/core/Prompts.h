@@ -36,7 +36,8 @@ public:
     virtual void notify(const QString &title, const QString &text) = 0;
 };
 
-// The prompts in force; a scripted "answer OK/Yes to everything" implementation until one is installed.
+// The prompts in force. Until some are installed nobody can answer, and every question is refused: a message box
+// answers Cancel or No (OK when OK is its only button), the self-closing question Cancel.
 IPrompts &Prompts();
 // Installs prompts (not owned); nullptr puts the default back.
 void SetPrompts(IPrompts *prompts);

@@ -1,18 +1,5 @@
 #include "ScriptedPrompts.h"
 
-namespace {
-TScriptedPrompts fallbackPrompts;
-IPrompts *installedPrompts = nullptr;
-} // namespace
-
-IPrompts &Prompts() {
-    return installedPrompts ? *installedPrompts : fallbackPrompts;
-}
-
-void SetPrompts(IPrompts *prompts) {
-    installedPrompts = prompts;
-}
-
 void TScriptedPrompts::setNextAnswer(int answer) {
     QMutexLocker lock(&mutex_);
     answers_.append(answer);

@@ -45,6 +45,29 @@ TEST(Notices, WarningsFollowTheSwitch) {
     EXPECT_FALSE(prompts->doingShown());
 }
 
+// Nobody installed prompts (a tool, a program before its screens exist): nobody can answer, so nothing is agreed to.
+TEST(Notices, WithNothingInstalledEveryQuestionIsRefused) {
+    SetPrompts(nullptr);
+    SysInfo.SHOWWARING = true;
+    struct Case {
+        int flags;
+        int answer;
+    };
+    const Case cases[] = {
+        {MsgBox::OK, MsgBox::IdOK},
+        {MsgBox::OKCancel, MsgBox::IdCancel},
+        {MsgBox::YesNo, MsgBox::IdNo},
+        {MsgBox::YesNo | MsgBox::IconQuestion | MsgBox::DefButton2, MsgBox::IdNo},
+        {MsgBox::OKCancel | MsgBox::IconQuestion, MsgBox::IdCancel},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ShowMsgBox("连接数据库出库，是修复数据库？", "提示", c.flags), c.answer) << c.flags;
+    EXPECT_EQ(ShowWarnMsg("是否补打？"), MsgBox::IdCancel);
+    EXPECT_EQ(ShowWarning("打印机缺纸"), MsgBox::IdOK);
+    ShowDoing("正在同步");
+    CloseDoing();
+}
+
 TEST(NoticeForms, CountdownInTheCaptionThenTheTimeoutAnswer) {
     TCountdownDialog dialog(2, 2);
     QStringList captions;

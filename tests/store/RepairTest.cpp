@@ -18,6 +18,8 @@ struct RepairCase {
     TDmStartResult expected;
 };
 
+class RepairTestUnanswered : public StoreTest {};
+
 class RepairTest : public StoreTest, public ::testing::WithParamInterface<RepairCase> {
 protected:
     // A good station database holding a marker, closed, kept as the spare copy and as the working file.
@@ -91,6 +93,24 @@ TEST_P(RepairTest, DatabaseThatDoesNotOpenIsRepairedFromTheSpareCopyWhenTheOpera
     case TDmStartResult::SecondConnectionFailed:
         FAIL();
     }
+}
+
+// A program that has no screen to ask on yet (nothing installed) must not overwrite its database with the spare
+// copy: the unanswered repair question counts as refused.
+TEST_F(RepairTestUnanswered, AnUnansweredRepairQuestionLeavesTheDatabaseAlone) {
+    ASSERT_EQ(StartDataModule(), TDmStartResult::Ready);
+    StopDataModule();
+    ASSERT_TRUE(QFile::copy(station.file("Data/kdb.db"), station.file("Data/kdb.back")));
+    {
+        QFile damaged(station.file("Data/kdb.db"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(QByteArray("orders of tonight, not a database\r\n").repeated(300));
+    }
+    const QByteArray before = station.readFile("Data/kdb.db");
+    SetPrompts(nullptr);
+
+    EXPECT_EQ(StartDataModule(), TDmStartResult::RepairCancelled);
+    EXPECT_EQ(station.readFile("Data/kdb.db"), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
