@@ -102,8 +102,7 @@ TEST(SourceTree, NoIncludeCycles) {
     EXPECT_EQ(CycleTexts(graph), QStringList{});
 }
 
-// Off until the layouts stop including the job's header (the printing rework); then drop the DISABLED_ prefix.
-TEST(SourceTree, DISABLED_LayoutsDoNotIncludeThePrintJob) {
+TEST(SourceTree, LayoutsDoNotIncludeThePrintJob) {
     const TIncludeGraph graph = TIncludeGraph::Read(SourcePath({}), kTreeFolders);
     ASSERT_TRUE(graph.files().contains(kPrintJobHeader));
     EXPECT_EQ(LayoutsReachingThePrintJob(graph), QStringList{});
