@@ -276,9 +276,11 @@ private:
             if (line == kTerminate)
                 ::_exit(kKilledExitCode);
             if (line.startsWith(kPost)) {
-                emit messageReceived(QString::fromUtf8(line.mid(kPost.size())));
+                // The answer goes first: the message may end this process (the stop message) before this thread
+                // runs again, and the sender must still hear that it was taken.
                 sender.write(kAnswerOk + '\n');
                 sender.flush();
+                emit messageReceived(QString::fromUtf8(line.mid(kPost.size())));
             }
         }
         if (sender.bytesAvailable() > kMaxLine)
