@@ -218,9 +218,20 @@ QStringList StationTables() {
     };
 }
 
+// Step 2: the reports read the history by date range; each index also holds the columns its reports add up, so
+// a month of a large history is read from the index alone.
+QStringList ReportIndexes() {
+    return {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS t_saveHead_billdate ON t_saveHead(billdate, username, qty, amount)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS t_saveBody_billdate ON t_saveBody(billdate, status, foodname, price, qty)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS t_PayLog_billdate ON t_PayLog(billdate)"),
+    };
+}
+
 // The steps in order; step n brings a file to version n.
 const QList<QStringList> &Steps() {
-    static const QList<QStringList> steps = {StationTables()};
+    static const QList<QStringList> steps = {StationTables(), ReportIndexes()};
     return steps;
 }
 

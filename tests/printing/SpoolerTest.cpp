@@ -85,15 +85,6 @@ QString Script() {
     return SourcePath(QStringLiteral("tests/printing/cups-queue.sh"));
 }
 
-QString RunProgram(const QString &program, const QStringList &arguments, int *exitCode = nullptr) {
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(60000);
-    if (exitCode)
-        *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
 // Lines without their blanks (pdftotext guesses blanks from the gaps between glyphs), empty lines dropped.
 QStringList Simplified(const QStringList &lines) {
     QStringList result;

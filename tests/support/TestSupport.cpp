@@ -89,6 +89,15 @@ TChildProgram::~TChildProgram() {
     }
 }
 
+QString RunProgram(const QString &program, const QStringList &arguments, int *exitCode) {
+    QProcess process;
+    process.start(program, arguments);
+    const bool ended = process.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
 bool TChildProgram::waitForOutput(const QString &text, std::chrono::milliseconds timeout) {
     const QByteArray needle = text.toUtf8();
     return WaitUntil(

@@ -78,6 +78,10 @@ QString BinPath(const QString &program);
 // Path of a file of the source tree (DUKAPO_SOURCE).
 QString SourcePath(const QString &relative);
 
+// Runs a program to its end (at most a minute) and returns what it wrote on stdout; exitCode gets its exit code,
+// or -1 when it crashed or did not end.
+QString RunProgram(const QString &program, const QStringList &arguments, int *exitCode = nullptr);
+
 // A child program that is killed when the object goes.
 class TChildProgram {
 public:
