@@ -6,6 +6,7 @@
 #include "ServiceDeskWatch.h"
 #include "frm_DlgOrder.h"
 #include "frm_DlgPassowrd.h"
+#include "frm_DlgReport.h"
 #include "frm_SysLogin.h"
 #include "frm_dlgcasher.h"
 #include "utSystemConst.h"
@@ -18,6 +19,7 @@ TDeskServices CashierDeskServices() {
     services.startServiceDesk = [] { StartServiceDesk(); };
     services.login = ShowSysLogin;
     services.confirmPassword = CheckLoginPassword;
+    services.reports = [](QWidget *parent) { TfrmDlgReport(parent).exec(); };
     services.exitSequence = [] { RunExitSequence(QApplication::activeWindow(), TExitServices::Station()); };
     services.cleanPaidTables = [] {
         const int mode = SysInfo.LoginModel;
