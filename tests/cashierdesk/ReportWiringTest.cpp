@@ -39,24 +39,31 @@ protected:
     // opened after it (empty when none) and whether it was maximised.
     std::pair<QString, bool> OpenReports(const QString &password) {
         std::pair<QString, bool> opened;
-        QTimer::singleShot(300, [&] {
-            auto *reentry = qobject_cast<TfrmDlgPassowrd *>(QApplication::activeModalWidget());
-            if (!reentry)
-                return;
-            QTimer::singleShot(300, [&] {
-                if (auto *reports = qobject_cast<TfrmDlgReport *>(QApplication::activeModalWidget())) {
+        // The hands run from a timer, since every dialog of the way runs its own event loop.
+        enum { AtToolbar, PasswordTyped, Done } stage = AtToolbar;
+        QTimer hands;
+        hands.setInterval(50);
+        QObject::connect(&hands, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            auto *reentry = qobject_cast<TfrmDlgPassowrd *>(modal);
+            if (stage == AtToolbar && reentry) {
+                stage = PasswordTyped;
+                reentry->edtPassword->setText(password);
+                QTest::mouseClick(reentry->btnOK, Qt::LeftButton);
+            } else if (stage == PasswordTyped && modal) {
+                // What is open after the password: the reports, or still the re-entry dialog.
+                if (auto *reports = qobject_cast<TfrmDlgReport *>(modal))
                     opened = {reports->windowTitle(), reports->isMaximized()};
-                    reports->reject();
-                } else if (auto *still = qobject_cast<TfrmDlgPassowrd *>(QApplication::activeModalWidget())) {
-                    still->reject();
-                }
-            });
-            reentry->edtPassword->setText(password);
-            QTest::mouseClick(reentry->btnOK, Qt::LeftButton);
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                stage = Done;
+            }
         });
+        hands.start();
         for (QAction *action : window->toolBar()->actions())
             if (action->text() == QStringLiteral("业务报告"))
                 action->trigger();
+        WaitUntil([&] { return stage == Done && !QApplication::activeModalWidget(); }, std::chrono::seconds(20));
         return opened;
     }
 
