@@ -1,4 +1,5 @@
-// Draws the pictures of the cashier desk (board status pictures, toolbar and network pictures) into a folder:
+// Draws the pictures of the cashier desk (board status pictures, toolbar, network and printer pictures) into a
+// folder:
 //     draw_pictures assets/img
 // The PNG files are kept in the repository; run this again only to change a picture.
 #include <QDir>
@@ -319,6 +320,31 @@ void DishPicture(const QString &folder) {
     p.end();
     if (!image.save(folder + QStringLiteral("/dish.png")))
         std::fprintf(stderr, "cannot write dish.png\n");
+// The printer pane: a receipt printer with a green tick (all ready) or a red cross (a printer failed).
+void PrinterPictures(const QString &folder) {
+    auto printer = [](QPainter &p) {
+        p.setPen(QPen(kInk, 3));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(28, 8, 44, 30)); // paper going in
+        p.setBrush(QColor(90, 100, 115));
+        p.drawRoundedRect(QRectF(8, 34, 84, 40), 8, 8);
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(24, 62, 52, 30)); // the receipt coming out
+        p.setPen(QPen(QColor(150, 150, 150), 3));
+        p.drawLine(QPointF(32, 72), QPointF(68, 72));
+        p.drawLine(QPointF(32, 82), QPointF(60, 82));
+    };
+    Save(folder, QStringLiteral("printer_ready.png"), 48, [&](QPainter &p) {
+        printer(p);
+        p.setPen(QPen(QColor(30, 160, 70), 12, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({{52, 66}, {66, 82}, {94, 50}}));
+    });
+    Save(folder, QStringLiteral("printer_error.png"), 48, [&](QPainter &p) {
+        printer(p);
+        p.setPen(QPen(QColor(210, 30, 30), 12, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(58, 54), QPointF(90, 86));
+        p.drawLine(QPointF(90, 54), QPointF(58, 86));
+    });
 }
 
 } // namespace
@@ -335,5 +361,6 @@ int main(int argc, char *argv[]) {
     ToolPictures(folder);
     NetworkPictures(folder);
     DishPicture(folder);
+    PrinterPictures(folder);
     return 0;
 }

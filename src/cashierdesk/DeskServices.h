@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QLabel;
 class QWidget;
 
 // The order that a board entry or a list row stands for, as the order dialogs take it.
@@ -37,8 +38,9 @@ struct TDeskServices {
     std::function<bool()> serviceDeskRunning;
     std::function<void()> startServiceDesk;
 
-    // Started each time the window shows.
-    std::function<void()> startPrinterMonitor;
+    // Checks the shop's printers into the printer pane: each time the window shows and on a double click of the
+    // pane (the monitor checks again every few minutes on its own).
+    std::function<void(QLabel *pane)> startPrinterMonitor;
     // manual: asked for from the About box.
     std::function<void(bool manual)> startUpgradeCheck;
     // The upgrade offer (modeless): version and installer file.

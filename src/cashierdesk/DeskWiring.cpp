@@ -3,10 +3,12 @@
 #include "CleanTick.h"
 #include "ExitSequence.h"
 #include "OffScreen.h"
+#include "PrinterStatusPane.h"
 #include "ServiceDeskWatch.h"
 #include "frm_DlgOrder.h"
 #include "frm_DlgPassowrd.h"
 #include "frm_DlgReport.h"
+#include "frm_SysInfomation.h"
 #include "frm_SysLogin.h"
 #include "frm_dlgcasher.h"
 #include "utSystemConst.h"
@@ -40,5 +42,10 @@ TDeskServices CashierDeskServices() {
         Tfrmdlgcasher dialog(order.billNo, parent);
         dialog.exec();
     };
+    services.startPrinterMonitor = [](QLabel *pane) {
+        TPrinterStatusPane::of(pane, SysInfo.Path.get() + QStringLiteral("img/"))->check();
+    };
+    // The master-data editors come with a later build.
+    services.settings = [](QWidget *parent) { ShowSysInfomation(parent, TSettingsDoors{}); };
     return services;
 }

@@ -2,6 +2,7 @@
 // rooms and tables and today's orders, and keeps the print service desk running.
 #include "DeskWiring.h"
 #include "QtPrompts.h"
+#include "QtSpooler.h"
 #include "SingleInstance.h"
 #include "StationAssets.h"
 #include "dmPub.h"
@@ -22,6 +23,8 @@ int main(int argc, char *argv[]) {
 
     TQtPrompts prompts;
     SetPrompts(&prompts);
+    TQtSpooler spooler; // the installed printers of the printer setup's "驱动模式"
+    SetSpooler(&spooler);
     InstallStationAssets();
 
     int exitCode = 0;
@@ -38,6 +41,7 @@ int main(int argc, char *argv[]) {
         }
     }
     SetPrompts(nullptr);
+    SetSpooler(nullptr);
     // A refresh request that still waits on the cloud is not waited for.
     ::_exit(exitCode);
 }

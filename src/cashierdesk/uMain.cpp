@@ -383,7 +383,7 @@ void TfrmMain::FormShow() {
     TimerRefreshTimer();
     TimerRefresh.start();
     if (services_.startPrinterMonitor)
-        services_.startPrinterMonitor();
+        services_.startPrinterMonitor(statusPrint);
     if (services_.startUpgradeCheck)
         services_.startUpgradeCheck(false);
 }
@@ -904,7 +904,7 @@ void TfrmMain::btnRightClick() {
 
 void TfrmMain::statusPrintDblClick() {
     if (!Unavailable(QStringLiteral("打印机状态"), bool(services_.startPrinterMonitor)))
-        services_.startPrinterMonitor();
+        services_.startPrinterMonitor(statusPrint);
 }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {

@@ -19,6 +19,8 @@ class ISpooler {
 public:
     virtual ~ISpooler() = default;
     virtual QStringList printerNames() = 0;
+    // The system's default printer; empty when there is none.
+    virtual QString defaultPrinterName() { return {}; }
     // True when a printer of exactly this name (case counts) is installed.
     virtual bool hasPrinter(const QString &name) = 0;
     // One job: the lines one below the other in the given font family, continued on a new page when one is full.

@@ -245,25 +245,22 @@ bool TPrintBase::DriverPrintCookBill56() {
 }
 
 int TPrintBase::NetPrintTest56() {
-    return PrintTestPage(false);
+    return Announce(PrintTestPage(false)) ? 1 : 0;
 }
 
 int TPrintBase::NetPrintTest80() {
-    return PrintTestPage(true);
+    return Announce(PrintTestPage(true)) ? 1 : 0;
 }
 
-int TPrintBase::PrintTestPage(bool wide) {
-    QStringList notices;
-    const int opened = OpenPort(notices);
+TPrintOutcome TPrintBase::PrintTestPage(bool wide) {
+    TPrintOutcome failed{false, true, {}, {}};
+    const int opened = OpenPort(failed.notices);
     if (opened == -1)
-        notices << FPrinter.PrintName + QStringLiteral(" 初始化错误，不能继续打印！");
+        failed.notices << FPrinter.PrintName + QStringLiteral(" 初始化错误，不能继续打印！");
     else if (opened == PortNotReady)
-        notices << QStringLiteral("没有清单数据可打！");
+        failed.notices << QStringLiteral("没有清单数据可打！");
     if (opened <= 0)
-        return Announce(TPrintOutcome{false, true, notices, {}}) ? 1 : 0;
-    return Announce(Ended(LayoutTestPage(wide, FShop, FPort),
-                          FPrinter.PrintName + QStringLiteral(" 准备错误，不能继续打印！"),
-                          FPrinter.PrintName + QStringLiteral(" 初始化错误，不能继续打印！")))
-               ? 1
-               : 0;
+        return failed;
+    return Ended(LayoutTestPage(wide, FShop, FPort), FPrinter.PrintName + QStringLiteral(" 准备错误，不能继续打印！"),
+                 FPrinter.PrintName + QStringLiteral(" 初始化错误，不能继续打印！"));
 }

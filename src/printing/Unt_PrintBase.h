@@ -101,6 +101,8 @@ public:
     // Test pages of the printer setup: they open the port themselves. 1 when the page went out, else 0.
     int NetPrintTest56();
     int NetPrintTest80();
+    // The test page (80 mm when wide) with its outcome handed back, nothing shown: it may run on a worker.
+    TPrintOutcome PrintTestPage(bool wide);
 
     TPrinterRow &Printer() { return FPrinter; }
     TBill &Bill() { return FBill; }
@@ -122,7 +124,6 @@ private:
     TPrintOutcome TicketOnOpenPort();
     TPrintOutcome BillEnded(TLayoutEnd end) const;
     TPrintOutcome TicketEnded(TLayoutEnd end) const;
-    int PrintTestPage(bool wide);
 
     const TReceiptShop FShop;
     const QString FAdmin;

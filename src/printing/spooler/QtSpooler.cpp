@@ -19,6 +19,10 @@ QStringList TQtSpooler::printerNames() {
     return QPrinterInfo::availablePrinterNames();
 }
 
+QString TQtSpooler::defaultPrinterName() {
+    return QPrinterInfo::defaultPrinterName();
+}
+
 bool TQtSpooler::hasPrinter(const QString &name) {
     return printerNames().contains(name, Qt::CaseSensitive);
 }

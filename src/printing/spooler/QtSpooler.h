@@ -7,6 +7,7 @@
 class TQtSpooler final : public ISpooler {
 public:
     QStringList printerNames() override;
+    QString defaultPrinterName() override;
     bool hasPrinter(const QString &name) override;
     bool printText(const QString &printer, const QString &title, const QString &fontFamily,
                    const QList<TSpoolerLine> &lines) override;

@@ -48,7 +48,7 @@ def main():
         expect(text in tabs, "page tab " + text)
     for prefix in ["房台总数：", "台桌总数：", "房间总数：", "空房总数：", "空桌总数：", "预订数量："]:
         expect(any(n.startswith(prefix) for n in names if n), "counter " + prefix)
-    for pane in ["操作员：", "云服务模式", "当前网络畅通", "打印机状态"]:
+    for pane in ["操作员：", "云服务模式", "当前网络畅通", "打印机"]:  # the printer pane: its first text or the check's result
         expect(any(pane in n for n in names if n), "status pane " + pane)
 
     cells = [n for n in nodes if n.getRoleName() in ("table cell", "list item")]
