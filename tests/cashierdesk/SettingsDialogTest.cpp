@@ -121,6 +121,7 @@ TEST_F(SettingsTest, TheRowIsShownAndSavedAndTheSwitchesTakeEffect) {
         SCOPED_TRACE(c.how);
         dm->Exec("update t_system set AUTOPRTBILL=0, autoclean=1, cleanMins=25, fonthigh=3, fontwidth=1");
         auto dialog = Open();
+        KeepScreen(*dialog, "settings");
         EXPECT_TRUE(dialog->opened());
         EXPECT_FALSE(dialog->checkBoxAutoPrint->isChecked());
         EXPECT_TRUE(dialog->CheckBoxAutoCookPrint->isChecked());

@@ -178,6 +178,7 @@ TEST_F(PrinterSetupTest, ThePortOfEachMode) {
 
 TEST_F(PrinterSetupTest, ANetworkAddressKeepsItsPortAndTheBoxesTakeTypedDigits) {
     auto form = OpenForm(false, Printer("订单打印机", "127.0.0.1:9101"));
+    KeepScreen(*form, "printer-form");
     EXPECT_EQ(form->edtIP->text(), "127.0.0.1");
     EXPECT_EQ(form->edtTcpPort->text(), "9101");
     // Typing moves on after three digits and at a "."; a number above 255 is not taken.
@@ -423,6 +424,7 @@ TEST_F(PrinterUploadTest, OkSendsEveryPrinterToTheCloudThenCloses) {
     TfrmDlgPrintSetting list;
     list.open();
     QApplication::processEvents();
+    KeepScreen(list, "printer-list");
     QTest::mouseClick(list.btnOK, Qt::LeftButton);
     EXPECT_FALSE(list.isVisible());
     EXPECT_EQ(list.result(), QDialog::Accepted);

@@ -3,6 +3,7 @@
 #include "StationSettings.h"
 #include "utSystemConst.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QSettings>
 #include <QTcpServer>
 #include <QThread>
+#include <QWidget>
 
 void PrintTo(const QString &text, std::ostream *os) {
     *os << '"' << text.toStdString() << '"';
@@ -125,4 +127,13 @@ bool WaitUntil(const std::function<bool()> &pred, std::chrono::milliseconds time
         QThread::msleep(5);
     }
     return true;
+}
+
+void KeepScreen(QWidget &widget, const QString &name) {
+    const QString folder = qEnvironmentVariable("DUKAPO_KEEP_SCREENS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QApplication::processEvents();
+    widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }

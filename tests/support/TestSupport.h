@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class QWidget;
+
 #include <chrono>
 #include <ostream>
 
@@ -98,6 +100,9 @@ private:
     QProcess process_;
     QByteArray output_;
 };
+
+// DUKAPO_KEEP_SCREENS=DIR keeps a picture of the widget as DIR/name.png for a look after the run.
+void KeepScreen(QWidget &widget, const QString &name);
 
 // Runs the event loop until pred() is true or the time is up; returns pred().
 bool WaitUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout = std::chrono::seconds(20));
