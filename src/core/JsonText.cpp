@@ -69,8 +69,10 @@ private:
                 return false;
             out.members.append({name, std::move(value)});
             skipBlanks();
-            if (consume(QLatin1Char('}')))
+            if (consume(QLatin1Char('}'))) {
+                out.members.squeeze(); // the rows of a large answer keep no room to grow
                 return true;
+            }
             if (!consume(QLatin1Char(',')))
                 return false;
         }
