@@ -4,6 +4,7 @@
 #include "PrintDispatch.h"
 #include "dmPrintQueue.h"
 #include "dmPub.h"
+#include "frm_DlgUpgrade.h"
 #include "uSynOrderDataThread.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"
@@ -74,11 +75,7 @@ void TfrmMain::BuildWindow() {
     service->addAction(QStringLiteral("刷新"));
     service->addAction(QStringLiteral("退出"), this, &TfrmMain::N6Click);
     auto *help = menuBar()->addMenu(QStringLiteral("帮助"));
-    help->addAction(QStringLiteral("关于"), this, [this] {
-        QMessageBox::about(this, QStringLiteral("关于"),
-                           ApplicationTitle + QStringLiteral("\n版本 ") + GetAppVersion() +
-                               QString(SysInfo.sysCompile));
-    });
+    help->addAction(QStringLiteral("关于"), this, &TfrmMain::AboutClick);
 
     auto *central = new QWidget(this);
     auto *group = new QGroupBox(QStringLiteral("运行状态"), central);
@@ -302,4 +299,15 @@ void TfrmMain::closeEvent(QCloseEvent *event) {
     // Closing the window only hides it: the desk keeps printing in the notification area.
     hide();
     event->ignore();
+}
+
+void TfrmMain::AboutClick() {
+    QMessageBox about(QMessageBox::Information, QStringLiteral("关于"),
+                      ApplicationTitle + QStringLiteral("\n版本 ") + GetAppVersion() + QString(SysInfo.sysCompile),
+                      QMessageBox::NoButton, this);
+    QPushButton *check = about.addButton(QStringLiteral("检查更新"), QMessageBox::ActionRole);
+    about.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    about.exec();
+    if (about.clickedButton() == check)
+        StartManualUpgradeCheck(this, ApplicationTitle);
 }

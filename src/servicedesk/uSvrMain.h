@@ -47,6 +47,8 @@ public:
     void btn1Click();
     void N6Click();
     void N11Click();
+    // The About box; its "检查更新" starts a release check that answers even when this is the newest release.
+    void AboutClick();
     // The stop message: stop the sync thread, close the database, end without a question.
     void StopSequence();
 

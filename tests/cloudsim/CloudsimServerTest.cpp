@@ -1,6 +1,7 @@
 #include "CloudsimProcess.h"
 #include "StationClient.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
@@ -466,6 +467,9 @@ TEST_F(CloudsimServer, VersionOffersAnInstallerItServes) {
     ASSERT_TRUE(installer);
     EXPECT_EQ(installer->status, 200);
     EXPECT_GT(installer->body.size(), 1000u);
+    EXPECT_EQ(Str(Data(version), "sha256"),
+              QCryptographicHash::hash(QByteArray::fromStdString(installer->body), QCryptographicHash::Sha256).toHex())
+        << "the checksum of what the download serves";
 }
 
 TEST_F(CloudsimServer, EachFaultDoesWhatItSays) {

@@ -1,5 +1,7 @@
 #include "CloudActions.h"
 
+#include "Installer.h"
+
 #include "JsonRows.h"
 #include "TextCoding.h"
 
@@ -346,8 +348,10 @@ TAnswer Version(TCloudState &state, const TActionCall &call) {
         throw TRefusal(BadValue(QStringLiteral("app")));
     return Done(shop, QJsonObject{{QStringLiteral("version"), state.release.version},
                                   {QStringLiteral("url"),
-                                   call.baseUrl + QStringLiteral("/download/DUKAPO-%1.exe").arg(state.release.version)},
-                                  {QStringLiteral("remark"), state.release.notes}});
+                                   call.baseUrl + QStringLiteral("/download/DUKAPO-%1.run").arg(state.release.version)},
+                                  {QStringLiteral("remark"), state.release.notes},
+                                  {QStringLiteral("sha256"),
+                                   Sha256Hex(InstallerFile(state.release.version, state.release.notes))}});
 }
 
 using enum TEndpoint;

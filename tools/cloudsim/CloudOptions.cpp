@@ -42,6 +42,9 @@ TCloudOptions ParseServerOptions(const QStringList &arguments) {
          options.release.version},
         {QStringLiteral("release-notes"), QStringLiteral("Notes of the offered release."), QStringLiteral("text"),
          options.release.notes},
+        {QStringLiteral("installer-damage"),
+         QStringLiteral("Spoil the installer download: none, corrupt (one byte changed) or short (half of it)."),
+         QStringLiteral("kind"), QStringLiteral("none")},
         {QStringLiteral("fault"),
          QStringLiteral("A fault: KIND:SETTINGS with KIND delay, http500, nonjson or close and SETTINGS ms=N "
                         "(delay), share=P (0..1) or next=N, joined by commas; e.g. delay:ms=500,share=0.5 or "
@@ -66,6 +69,7 @@ TCloudOptions ParseServerOptions(const QStringList &arguments) {
     options.demoPassword = parser.value(QStringLiteral("demo-password"));
     options.demoOrdersEvery = WholeOption(parser, QStringLiteral("demo-orders-every"), 0);
     options.release = {parser.value(QStringLiteral("release")), parser.value(QStringLiteral("release-notes"))};
+    options.server.installerDamage = InstallerDamageNamed(parser.value(QStringLiteral("installer-damage")));
     for (const QString &fault : parser.values(QStringLiteral("fault")))
         options.faults.push_back(TFaultRule::fromText(fault));
     return options;

@@ -70,7 +70,7 @@ QString TCloudServer::baseUrlOf(const THttpRequest &request) const {
 
 THttpResponse TCloudServer::route(const THttpRequest &request) {
     static const QRegularExpression picture(QStringLiteral("^/img/d(\\d+)\\.jpg$"));
-    static const QRegularExpression installer(QStringLiteral("^/download/DUKAPO-([^/]+)\\.exe$"));
+    static const QRegularExpression installer(QStringLiteral("^/download/DUKAPO-([^/]+)\\.run$"));
     const QString path = Text(request.path);
     if (path == QLatin1String("/login.php"))
         return serveStation(TEndpoint::Login, request);
@@ -80,8 +80,11 @@ THttpResponse TCloudServer::route(const THttpRequest &request) {
         return serveAdmin(request);
     if (const auto match = picture.match(path); match.hasMatch() && request.method == "GET")
         return serveFile(request, DishPicture(match.captured(1).toLongLong()), "image/jpeg");
-    if (const auto match = installer.match(path); match.hasMatch() && request.method == "GET")
-        return serveFile(request, InstallerFile(match.captured(1)), "application/octet-stream");
+    if (const auto match = installer.match(path); match.hasMatch() && request.method == "GET") {
+        const QString notes = state_.call([](TCloudState &state) { return state.release.notes; });
+        return serveFile(request, Damaged(InstallerFile(match.captured(1), notes), config_.installerDamage),
+                         "application/octet-stream");
+    }
     log_.write(path + QStringLiteral(" not found"));
     return {404, "text/plain", "Not Found", false};
 }

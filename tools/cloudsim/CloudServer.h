@@ -3,6 +3,7 @@
 #include "CloudActions.h"
 #include "FaultPlan.h"
 #include "HttpServer.h"
+#include "Installer.h"
 #include "RequestLog.h"
 #include "StateThread.h"
 
@@ -14,6 +15,7 @@ struct TServerConfig {
     QString bind = QStringLiteral("127.0.0.1");
     int port = 8086; // 0: any free port
     QString salt = QString::fromLatin1(kDefaultSalt);
+    TInstallerDamage installerDamage = TInstallerDamage::None;
 };
 
 // The HTTP face of the cloud: the station's endpoints "/login.php" and "/syn.php", dish pictures under

@@ -47,10 +47,3 @@ QByteArray DishPicture(qint64 dishId) {
         found = painted.emplace(dishId, PaintPlate(dishId)).first;
     return found->second;
 }
-
-QByteArray InstallerFile(const QString &version) {
-    QByteArray file = "MZ cloudsim installer of DUKAPO " + version.toUtf8() + "\n";
-    while (file.size() < 64 * 1024)
-        file.append(file.left(64 * 1024 - file.size()));
-    return file;
-}

@@ -5,6 +5,3 @@
 
 // A JPEG picture of a plate for the dish with this id: the same id gives the same picture.
 QByteArray DishPicture(qint64 dishId);
-
-// The bytes of the installer file offered for a release.
-QByteArray InstallerFile(const QString &version);
