@@ -50,14 +50,15 @@ int main(int argc, char *argv[]) {
             &window, [&window, title, text] { window.showTrayMessage(title, text); }, Qt::QueuedConnection);
     });
 
+    // SIGTERM is handled before the stop channel answers: whoever can reach the channel may send SIGTERM next.
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::received, &window, &TfrmMain::StopSequence);
     TStopChannel stopChannel;
     stopChannel.listen(ServiceDeskCaption());
     QObject::connect(&stopChannel, &TStopChannel::messageReceived, &window, [&window](const QString &message) {
         if (message == StopMessage())
             window.StopSequence();
     });
-    TTerminationSignals termination;
-    QObject::connect(&termination, &TTerminationSignals::received, &window, &TfrmMain::StopSequence);
     QObject::connect(&window, &TfrmMain::terminateRequested, &app, &QApplication::quit);
 
     if (Settings().showServiceWindow)
