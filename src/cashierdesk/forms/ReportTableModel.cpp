@@ -102,8 +102,8 @@ int TReportTableModel::columnCount(const QModelIndex &parent) const {
 }
 
 bool TReportTableModel::isNumberColumn(int column) const {
-    const TReportColumn &spec = tab_.columns.at(column);
-    return spec.footer == TReportFooter::Sum || spec.format == TReportFormat::Money ||
+    const TReportColumn &shown = tab_.columns.at(column);
+    return shown.footer == TReportFooter::Sum || shown.format == TReportFormat::Money ||
            (!rows_.isEmpty() && IsNumber(rows_.first().at(column)));
 }
 
