@@ -146,6 +146,12 @@ void ReportIngest(int dishes) {
             .arg(answerMb, 0, 'f', 1)
             .arg(growthMb, 0, 'f', 1)
             .arg(answerMb > 0 ? growthMb / answerMb : 0.0, 0, 'f', 2));
+    // Other programs on the machine lengthen the wall-clock time; the CPU time is what the ingest itself costs.
+    Print(QStringLiteral("   CPU time %1 (the sync step's thread %2, the fake cloud serving the rest)   rows per "
+                         "CPU-second %3\n")
+              .arg(Seconds(figure.processCpuMs))
+              .arg(Seconds(figure.threadCpuMs))
+              .arg(figure.rowsPerCpuSecond(), 0, 'f', 0));
     if (!figure.problem.isEmpty())
         Print(QStringLiteral("   PROBLEM: ") + figure.problem + QLatin1Char('\n'));
 }

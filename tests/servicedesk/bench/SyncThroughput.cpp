@@ -19,6 +19,7 @@
 
 #include <stdexcept>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -329,6 +330,14 @@ qint64 StatusKb(const char *key) {
     return -1;
 }
 
+// User and system time of the process (RUSAGE_SELF) or the calling thread (RUSAGE_THREAD).
+qint64 CpuMicroseconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return (qint64(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1000000 + usage.ru_utime.tv_usec +
+           usage.ru_stime.tv_usec;
+}
+
 // Starts a new peak: the kernel sets VmHWM back to the resident size now.
 void ResetPeakMemory() {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -350,10 +359,14 @@ TDishIngest MeasureDishIngest(int dishes) {
     TSysOrderThread sync(watchdog, CurrentLogin());
     ResetPeakMemory();
     const qint64 before = StatusKb("VmRSS:");
+    const qint64 processCpuBefore = CpuMicroseconds(RUSAGE_SELF);
+    const qint64 threadCpuBefore = CpuMicroseconds(RUSAGE_THREAD);
     QElapsedTimer clock;
     clock.start();
     sync.SynOrderBody();
     figure.ms = clock.elapsed();
+    figure.processCpuMs = (CpuMicroseconds(RUSAGE_SELF) - processCpuBefore) / 1000;
+    figure.threadCpuMs = (CpuMicroseconds(RUSAGE_THREAD) - threadCpuBefore) / 1000;
     figure.peakGrowthKb = StatusKb("VmHWM:") - before;
     const int stored = station.rows(QStringLiteral("t_orderBody"));
     const int confirmed = ConfirmedIds(cloud, QStringLiteral("B"));

@@ -23,11 +23,14 @@ struct TSyncThroughput {
 struct TDishIngest {
     int rows = 0;            // stored and confirmed
     qint64 ms = 0;           // fetched, stored, confirmed
+    qint64 processCpuMs = 0; // user and system time of the whole process meanwhile (the fake cloud's thread too)
+    qint64 threadCpuMs = 0;  // user and system time of the thread that ran the sync step
     qint64 answerBytes = 0;  // the answer's size
     qint64 peakGrowthKb = 0; // the process's peak resident memory during the run, above where it stood before
     QString problem;
 
     double rowsPerSecond() const { return ms > 0 ? rows * 1000.0 / double(ms) : 0.0; }
+    double rowsPerCpuSecond() const { return processCpuMs > 0 ? rows * 1000.0 / double(processCpuMs) : 0.0; }
 };
 // Serves one answer of dishes rows from a loopback fake cloud and lets the sync thread's dish step store and confirm
 // it on a fresh station database file (full sync on commit).
