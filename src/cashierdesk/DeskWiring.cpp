@@ -5,6 +5,8 @@
 #include "OffScreen.h"
 #include "PrinterStatusPane.h"
 #include "ServiceDeskWatch.h"
+#include "frm_DlgBookTable.h"
+#include "frm_DlgCancelOrder.h"
 #include "frm_DlgOrder.h"
 #include "frm_DlgPassowrd.h"
 #include "frm_DlgReport.h"
@@ -36,6 +38,14 @@ TDeskServices CashierDeskServices() {
     };
     services.takeOrder = [](QWidget *parent, const TOrderRef &order) {
         TfrmDlgOrder dialog(order.tableNum, order.billNo, order.print, parent);
+        dialog.exec();
+    };
+    services.bookTable = [](QWidget *parent, const TOrderRef &order) {
+        TfrmDlgBookTable dialog(order.tableNum, parent);
+        dialog.exec();
+    };
+    services.cancelBooking = [](QWidget *parent, const TOrderRef &order) {
+        TfrmDlgCancelOrder dialog(order.billNo, parent);
         dialog.exec();
     };
     services.checkout = [](QWidget *parent, const TOrderRef &order) {
