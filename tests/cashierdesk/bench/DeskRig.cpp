@@ -5,6 +5,8 @@
 #include "uHTTPS.h"
 #include "utSystemConst.h"
 
+#include <algorithm>
+
 TDeskRig::TDeskRig(const QString &loginUrl, const QString &syncUrl, int cloudTimeoutMs) {
     station_.setIni(QStringLiteral("cloud/login_url"), loginUrl);
     station_.setIni(QStringLiteral("cloud/sync_url"), syncUrl);
@@ -23,4 +25,15 @@ TDeskServices TDeskRig::services() const {
     services.serviceDeskRunning = [] { return true; };
     services.startServiceDesk = [] {};
     return services;
+}
+
+TStallProbe::TStallProbe() {
+    clock_.start();
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        const qint64 now = clock_.elapsed();
+        worst_ = std::max(worst_, now - last_ - 10);
+        last_ = now;
+    });
+    timer_.start();
 }

@@ -5,6 +5,9 @@
 #include "TestSupport.h"
 #include "dmPub.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <memory>
 
 // A cashier desk on a temporary station, logged in to the demo shop of a cloud simulator in the cloud service
@@ -19,4 +22,19 @@ private:
     TTempStation station_;
     TScopedPrompts prompts_;
     TDmConn dm_;
+};
+
+// A 10 ms timer on the screen's thread from its making on: the longest gap between two of its ticks beyond the
+// 10 ms is the longest stall of the event loop meanwhile.
+class TStallProbe {
+public:
+    TStallProbe();
+    qint64 worstMs() const { return worst_; }
+    qint64 elapsedMs() const { return clock_.elapsed(); }
+
+private:
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 worst_ = 0;
+    QTimer timer_;
 };

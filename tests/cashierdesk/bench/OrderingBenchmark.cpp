@@ -38,25 +38,13 @@ void SetOrderStall() {
     for (int i = 0; i < 3; ++i)
         dialog.basket()->append(MakePick(dish, 0, QStringLiteral("加辣")));
 
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = clock.elapsed();
-    qint64 worst = 0;
-    QTimer probe;
-    probe.setInterval(10);
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        worst = std::max(worst, now - last - 10);
-        last = now;
-    });
-    probe.start();
-    const qint64 start = clock.elapsed();
+    TStallProbe probe;
     dialog.btnSaveClick();
-    while (dialog.busy() && clock.elapsed() < 30000)
+    while (dialog.busy() && probe.elapsedMs() < 30000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     std::printf("setorder against a cloud answering after 3 s: answered after %lld ms, longest event-loop stall "
                 "%lld ms, dialog %s\n",
-                static_cast<long long>(clock.elapsed() - start), static_cast<long long>(worst),
+                static_cast<long long>(probe.elapsedMs()), static_cast<long long>(probe.worstMs()),
                 dialog.isVisible() ? "still open" : "closed");
 }
 
