@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLabel;
+class QObject;
 class QWidget;
 
 // The order that a board entry or a list row stands for, as the order dialogs take it.
@@ -41,8 +42,9 @@ struct TDeskServices {
     // Checks the shop's printers into the printer pane: each time the window shows and on a double click of the
     // pane (the monitor checks again every few minutes on its own).
     std::function<void(QLabel *pane)> startPrinterMonitor;
-    // manual: asked for from the About box.
-    std::function<void(bool manual)> startUpgradeCheck;
+    // Starts one release check; its window message 1128 reaches message1128 on window's thread (the window knows
+    // whether the operator asked for it from the About box).
+    std::function<void(QObject *window, std::function<void(int wParam)> message1128)> startUpgradeCheck;
     // The upgrade offer (modeless): version and installer file.
     std::function<void(QWidget *parent, const QString &version, const QString &installer)> offerUpgrade;
 

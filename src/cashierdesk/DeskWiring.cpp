@@ -5,11 +5,13 @@
 #include "OffScreen.h"
 #include "PrinterStatusPane.h"
 #include "ServiceDeskWatch.h"
+#include "UnitAutoDownLoadThread.h"
 #include "frm_DlgBookTable.h"
 #include "frm_DlgCancelOrder.h"
 #include "frm_DlgOrder.h"
 #include "frm_DlgPassowrd.h"
 #include "frm_DlgReport.h"
+#include "frm_DlgUpgrade.h"
 #include "frm_SysInfomation.h"
 #include "frm_SysLogin.h"
 #include "frm_dlgcasher.h"
@@ -52,6 +54,8 @@ TDeskServices CashierDeskServices() {
         Tfrmdlgcasher dialog(order.billNo, parent);
         dialog.exec();
     };
+    services.startUpgradeCheck = StartUpgradeCheck;
+    services.offerUpgrade = OfferUpgrade;
     services.startPrinterMonitor = [](QLabel *pane) {
         TPrinterStatusPane::of(pane, SysInfo.Path.get() + QStringLiteral("img/"))->check();
     };

@@ -385,7 +385,7 @@ void TfrmMain::FormShow() {
     if (services_.startPrinterMonitor)
         services_.startPrinterMonitor(statusPrint);
     if (services_.startUpgradeCheck)
-        services_.startUpgradeCheck(false);
+        startUpgradeCheck();
 }
 
 void TfrmMain::LoadAreaButtons() {
@@ -872,10 +872,14 @@ void TfrmMain::BtnhelpClick() {
             if (Unavailable(QStringLiteral("检查更新"), bool(services_.startUpgradeCheck)))
                 return;
             manualCheckRequested = true;
-            services_.startUpgradeCheck(true);
+            startUpgradeCheck();
         },
         this);
     about.exec();
+}
+
+void TfrmMain::startUpgradeCheck() {
+    services_.startUpgradeCheck(this, [this](int wParam) { upgradeMessage(wParam); });
 }
 
 void TfrmMain::upgradeMessage(int wParam) {

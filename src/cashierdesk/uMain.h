@@ -131,6 +131,7 @@ private:
     void ShowNetwork(int failureCount);
     void KeepServiceDeskAlive();
     void LoadAreaButtons();
+    void startUpgradeCheck();
     void ReopenList(int page);
     void UpdateFooter(int page);
     void SortList(int page, int column);

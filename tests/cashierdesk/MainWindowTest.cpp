@@ -519,7 +519,9 @@ TEST_F(DeskWindowTest, ReLoginSwitchesAutomaticLoginOffAndShowsTheNewLogin) {
 TEST_F(DeskWindowTest, UpgradeMessageAndAboutBox) {
     QList<bool> checks;
     QString offered;
-    services.startUpgradeCheck = [&](bool manual) { checks.append(manual); };
+    services.startUpgradeCheck = [&](QObject *, std::function<void(int)>) {
+        checks.append(TfrmMain::ManualCheckRequested());
+    };
     services.offerUpgrade = [&](QWidget *, const QString &version, const QString &) { offered = version; };
     TfrmMain &w = Open();
     w.upgradeMessage(0); // not asked for by hand: nothing shown
