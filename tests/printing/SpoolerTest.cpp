@@ -3,11 +3,16 @@
 // cups-pdf queue that turns the job into a PDF file as a PDF printer would.
 #include "PrintFixture.h"
 #include "QtSpooler.h"
+#include "frm_DlgPrintAdd.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMutex>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryFile>
 
 #include <arpa/inet.h>
@@ -265,6 +270,26 @@ TEST_F(SpoolerTest, TestPageThroughARawQueue) {
     const auto printed = NextJob(Paper56);
     EXPECT_EQ(ReceiptLines(printed.job).value(0), "50|[x=5 w2h2 B r0]打印机测试-56MM");
     EXPECT_EQ(printed.job.cuts, 1);
+}
+
+// "测试打印机" of the printer form on a printer of "驱动模式": the installed queue is offered as its port and takes the
+// test page of the chosen width, off the screen's thread.
+TEST_F(SpoolerTest, TheFormTestsAnInstalledPrinter) {
+    TfrmDlgPrinterAdd form;
+    form.setIsAdd(true);
+    form.open();
+    QCoreApplication::processEvents();
+    form.cbxModel->setCurrentText(QStringLiteral("驱动模式"));
+    ASSERT_GE(form.cbxPort->findText(RawQueue()), 0);
+    form.cbxPort->setCurrentText(RawQueue());
+    form.cbxPageSize->setCurrentText(QStringLiteral("56MM"));
+    QSignalSpy finished(&form, &TfrmDlgPrinterAdd::testFinished);
+    QTest::mouseClick(form.btnTest, Qt::LeftButton);
+    ASSERT_TRUE(finished.wait(60000));
+    EXPECT_TRUE(finished.first().first().toBool());
+    const auto printed = NextJob(Paper56);
+    EXPECT_EQ(ReceiptLines(printed.job).value(0), "50|[x=5 w2h2 B r0]打印机测试-56MM");
+    EXPECT_EQ(prompts->texts(QStringLiteral("warning")), QStringList{});
 }
 
 TEST_F(SpoolerTest, PrinterThatIsNotInstalled) {
