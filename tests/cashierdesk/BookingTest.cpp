@@ -8,6 +8,8 @@
 #include "dmBookings.h"
 #include "frm_DlgBookTable.h"
 #include "frm_DlgCancelOrder.h"
+#include "frm_DlgSelectBook.h"
+#include "uMain.h"
 #include "uCloudActions.h"
 #include "uHTTPS.h"
 
@@ -293,22 +295,51 @@ TEST_F(CloudBookingTest, ARefusedCancellationKeepsTheBookingAndAFailedRequestKee
     EXPECT_EQ(Heads(), 1);
 }
 
-TEST_F(BookingTest, TheBoardOpensTheBookingForAFreeEntryAndTheCancellationForABookedOne) {
-    const TDeskServices services = CashierDeskServices();
-    TOrderRef order;
-    order.tableNum = QStringLiteral("A07");
-    order.billNo = QStringLiteral("C2612131742314711");
-    QString seen;
-    WhenDialogOpens<TfrmDlgBookTable>([&](TfrmDlgBookTable *dialog) {
-        seen = dialog->findChildren<QLineEdit *>().first()->text();
-        dialog->reject();
+TEST_F(BookingTest, TheBoardBooksAFreeTableAndCancelsTheBookingOfABookedOne) {
+    dm->Exec(QStringLiteral("insert into t_room(userno,roomname,roomtype,area,sortno) values ('8001','A07',0,'大厅',1)"));
+    prompts->setDefaultAnswer(MsgBox::IdYes);
+    TDeskServices services = CashierDeskServices();
+    services.serviceDeskRunning = [] { return true; };
+    services.startServiceDesk = [] {};
+    services.startPrinterMonitor = nullptr;
+    services.startUpgradeCheck = nullptr;
+    TfrmMain window(services, HttpGet);
+    const auto tileA07 = [&] {
+        window.TimerRefreshTimer();
+        return window.board().tiles().value(0);
+    };
+    ASSERT_EQ(tileA07().status, bsFree);
+    const auto touchA07 = [&](std::function<void(QDialog *)> act) {
+        WhenDialogOpens<TfrmDlgSelectBook>([act](TfrmDlgSelectBook *chooser) {
+            chooser->btnBook->click();
+            WhenDialogOpens<QDialog>(act);
+        });
+        window.DBCtrlGrid1Click(window.boardFilterModel().index(0, 0));
+    };
+
+    touchA07([](QDialog *dialog) {
+        auto *booking = qobject_cast<TfrmDlgBookTable *>(dialog);
+        ASSERT_NE(booking, nullptr);
+        booking->phoneEdit()->setText(QStringLiteral("13812345678"));
+        booking->okButton()->click();
     });
-    services.bookTable(nullptr, order);
-    EXPECT_EQ(seen, QStringLiteral("A07"));
-    WhenDialogOpens<TfrmDlgCancelOrder>([&](TfrmDlgCancelOrder *dialog) {
-        seen = FieldTexts(*dialog).join(QLatin1Char(','));
-        dialog->reject();
+    const TRoomTile booked = tileA07();
+    EXPECT_EQ(booked.status, bsBooked);
+    EXPECT_EQ(Scalar(QStringLiteral("select tablenum||' '||remark from t_orderHead where billno=:b"),
+                     {{QStringLiteral("b"), booked.billno}})
+                  .toString(),
+              QStringLiteral("A07 13812345678"));
+
+    QStringList shown;
+    touchA07([&](QDialog *dialog) {
+        auto *cancellation = qobject_cast<TfrmDlgCancelOrder *>(dialog);
+        ASSERT_NE(cancellation, nullptr);
+        shown = FieldTexts(*cancellation).mid(0, 2);
+        cancellation->cancelButton()->click();
     });
-    services.cancelBooking(nullptr, order);
-    EXPECT_EQ(seen, kUpdating.join(QLatin1Char(',')));
+    EXPECT_EQ(shown, QStringList({QStringLiteral("A07"), QStringLiteral("13812345678")}));
+    EXPECT_EQ(tileA07().status, bsFree);
+    EXPECT_EQ(Boxes(*prompts), QStringList({QStringLiteral("提示: 预约成功"),
+                                            QApplication::applicationDisplayName() + QStringLiteral(": 确定要取消订房/台吗？"),
+                                            QStringLiteral("提示: 取消成功！")}));
 }
