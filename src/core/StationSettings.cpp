@@ -37,6 +37,7 @@ TStationSettings TStationSettings::Load(const QString &stationFolder) {
     s.timeoutMs = ini.value(QStringLiteral("cloud/timeout_ms"), s.timeoutMs).toInt();
     s.maxAnswerMb = ini.value(QStringLiteral("cloud/max_answer_mb"), s.maxAnswerMb).toInt();
     s.networkPort = ini.value(QStringLiteral("printing/network_port"), s.networkPort).toInt();
+    s.alertAfterSecs = ini.value(QStringLiteral("printing/alert_after_s"), s.alertAfterSecs).toInt();
     s.showWarnings = ini.value(QStringLiteral("ui/show_warnings"), s.showWarnings).toBool();
     s.showServiceWindow = ini.value(QStringLiteral("ui/show_service_window"), s.showServiceWindow).toBool();
     for (auto it = s.portDevices.begin(); it != s.portDevices.end(); ++it)
@@ -45,6 +46,8 @@ TStationSettings TStationSettings::Load(const QString &stationFolder) {
         s.timeoutMs = 10000;
     if (s.maxAnswerMb <= 0)
         s.maxAnswerMb = 64;
+    if (s.alertAfterSecs <= 0)
+        s.alertAfterSecs = 60;
     return s;
 }
 

@@ -13,6 +13,9 @@ struct TStationSettings {
     // An answer of the cloud larger than this many MB counts as a failed request.
     int maxAnswerMb = 64;
     int networkPort = 9100;
+    // A bill or kitchen ticket that has waited longer than this many seconds for paper is reported: a warning in
+    // the service desk's tray, the cashier desk's printer pane in its error state.
+    int alertAfterSecs = 60;
     bool showWarnings = true;
     // The service desk shows its window at start instead of only its tray icon (demonstrations, tills without
     // a notification area).

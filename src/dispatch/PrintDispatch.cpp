@@ -107,9 +107,6 @@ void TPrintDispatch::doPrintBill() {
         // On paper already; only its mark is still to be stored.
         if (pending_.holdsBill(head.sid))
             continue;
-        // Printed by this desk before, and no new print asked for.
-        if (head.ltag != 0 && head.printed != 2)
-            continue;
         if (!job.SetPrinter(head.print)) {
             ReportUnsetPrinter(PrinterKey(head.print), QString());
             continue;

@@ -2,6 +2,9 @@
 
 #include "Clock.h"
 #include "PrintDispatch.h"
+#include "PrintHealthTexts.h"
+#include "Prompts.h"
+#include "StationSettings.h"
 #include "dmPrintQueue.h"
 #include "dmPub.h"
 #include "frm_DlgUpgrade.h"
@@ -11,13 +14,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTime>
 
 #include <algorithm>
@@ -31,6 +37,8 @@ constexpr int SettingsTickMs = 60000;
 constexpr int WatchdogTicks = 20;
 // A woken run comes this long after the head's due second, so that the passes see it due.
 constexpr int WakeMarginMs = 50;
+constexpr int WindowWidth = 460;
+constexpr int PrinterRowsShown = 4;
 } // namespace
 
 TfrmMain::TfrmMain(IPrintPasses &passes, TServices services, QWidget *parent)
@@ -49,6 +57,9 @@ TfrmMain::TfrmMain(IPrintPasses &passes, TServices services, QWidget *parent)
     connect(&runner_, &TPrintPassRunner::started, this, [this] { SetStatus(QStringLiteral("正在加载打印..")); });
     connect(&runner_, &TPrintPassRunner::finished, this, &TfrmMain::PassesFinished);
     cleanWorker_.setMaxThreadCount(1);
+    healthTimer.setInterval(PrintTickMs);
+    connect(&healthTimer, &QTimer::timeout, this, &TfrmMain::RefreshHealth);
+    connect(&healthReader_, &TPrintHealthReader::ready, this, &TfrmMain::ShowHealth);
 
     TimerClean.setInterval(SysInfo.CleanMins * 60000);
     if (SysInfo.autoClean && TimerClean.interval() > 0)
@@ -57,6 +68,8 @@ TfrmMain::TfrmMain(IPrintPasses &passes, TServices services, QWidget *parent)
     Timer1Timer();
     TimerRefresh.start();
     Timer1.start();
+    healthTimer.start();
+    RefreshHealth();
     SetStatus(TimerRefresh.isActive() ? QStringLiteral("服务正在运行..") : QStringLiteral("服务已停止运行.."));
 }
 
@@ -95,6 +108,7 @@ void TfrmMain::BuildWindow() {
     grid->setColumnStretch(1, 1);
     auto *layout = new QVBoxLayout(central);
     layout->addWidget(group);
+    layout->addWidget(BuildHealthBox(central));
     setCentralWidget(central);
 
     statusBar()->addWidget(new QLabel(QStringLiteral("状态："), this));
@@ -109,7 +123,81 @@ void TfrmMain::BuildWindow() {
     clockTimer_.start(1000);
 
     SetPictures(QStringLiteral("img/start.png"));
-    setFixedSize(377, 189 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    setFixedSize(WindowWidth, sizeHint().height());
+}
+
+QWidget *TfrmMain::BuildHealthBox(QWidget *parent) {
+    auto *box = new QGroupBox(QStringLiteral("打印状况"), parent);
+    auto *form = new QFormLayout;
+    auto addFigure = [box, form](const QString &caption) {
+        auto *value = new QLabel(box);
+        auto *label = new QLabel(caption, box);
+        label->setBuddy(value);
+        value->setAccessibleName(caption.chopped(1));
+        form->addRow(label, value);
+        return value;
+    };
+    waitingPane_ = addFigure(QStringLiteral("待打印："));
+    oldestPane_ = addFigure(QStringLiteral("最久等待："));
+    medianPane_ = addFigure(QStringLiteral("今日下单到出纸（中位数）："));
+    printerTable_ = new QTableWidget(0, 4, box);
+    printerTable_->setObjectName(QStringLiteral("printerTable"));
+    printerTable_->setAccessibleName(QStringLiteral("打印机"));
+    printerTable_->setHorizontalHeaderLabels(
+        {QStringLiteral("打印机"), QStringLiteral("待打印"), QStringLiteral("最近成功"), QStringLiteral("最近失败")});
+    printerTable_->verticalHeader()->hide();
+    printerTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    printerTable_->setSelectionMode(QAbstractItemView::NoSelection);
+    printerTable_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    printerTable_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    const int rowHeight = printerTable_->verticalHeader()->defaultSectionSize();
+    printerTable_->setFixedHeight(printerTable_->horizontalHeader()->sizeHint().height() +
+                                  PrinterRowsShown * rowHeight + 2 * printerTable_->frameWidth());
+    auto *layout = new QVBoxLayout(box);
+    layout->addLayout(form);
+    layout->addWidget(printerTable_);
+    return box;
+}
+
+void TfrmMain::RefreshHealth() {
+    healthReader_.request(QString(SysInfo.admin), PrintSwitchesInForce());
+}
+
+void TfrmMain::ShowHealth(const TPrintHealth &health) {
+    using namespace PrintHealthTexts;
+    health_ = health;
+    const QDateTime now = Now();
+    waitingPane_->setText(Waiting(health));
+    oldestPane_->setText(Oldest(health, now));
+    medianPane_->setText(Median(health));
+    printerTable_->setRowCount(int(health.printers.size()));
+    for (int row = 0; row < health.printers.size(); ++row) {
+        const TPrinterHealth &printer = health.printers.at(row);
+        const QString cells[] = {printer.printer, QString::number(printer.bills + printer.tickets),
+                                 When(printer.lastSuccess, now), When(printer.lastFailure, now)};
+        for (int column = 0; column < 4; ++column) {
+            auto *item = new QTableWidgetItem(cells[column]);
+            if (column == 1)
+                item->setTextAlignment(Qt::AlignCenter);
+            if (column == 3 && !printer.lastFailureReason.isEmpty())
+                item->setToolTip(printer.lastFailureReason);
+            printerTable_->setItem(row, column, item);
+        }
+    }
+    healthTip_ = Tip(WindowCaption, health, now);
+    if (tray_)
+        tray_->setToolTip(healthTip_);
+
+    const int alertAfter = Settings().alertAfterSecs;
+    const bool overdue = !health.overduePrinter(now, alertAfter).isEmpty();
+    oldestPane_->setStyleSheet(overdue ? QStringLiteral("color: #c00000; font-weight: bold;") : QString());
+    if (!overdue) {
+        overdueWarned_ = false;
+    } else if (!overdueWarned_) {
+        overdueWarned_ = true;
+        Prompts().notify(WindowCaption, Alert(health, now, alertAfter));
+    }
+    emit healthShown();
 }
 
 void TfrmMain::BuildTray() {
@@ -214,10 +302,7 @@ void TfrmMain::TimerRefreshTimer() {
 }
 
 void TfrmMain::RunPasses() {
-    const int mode = SysInfo.LoginModel;
-    const bool printing = mode == lmCloudService || mode == lmLocalData;
-    const bool bills = printing && SysInfo.AUTOPRTBILL;
-    const bool tickets = printing && SysInfo.AUTOPRTCOOKBILL;
+    const auto [bills, tickets] = PrintSwitchesInForce();
     runner_.request([this, bills, tickets]() -> std::optional<QDateTime> {
         if (services_.checkDatabase)
             services_.checkDatabase();
@@ -231,6 +316,7 @@ void TfrmMain::RunPasses() {
 
 void TfrmMain::PassesFinished(qint64 elapsedMs, const QDateTime &nextDue) {
     SetStatus(PrintTimeText(elapsedMs));
+    RefreshHealth();
     if (!TimerRefresh.isActive())
         TimerRefresh.start();
     if (nextDue.isValid())
@@ -290,6 +376,7 @@ void TfrmMain::CloseDatabase(const QString &logPrefix) {
 }
 
 void TfrmMain::N11Click() {
+    RefreshHealth();
     showNormal();
     raise();
     activateWindow();

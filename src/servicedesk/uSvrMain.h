@@ -2,6 +2,7 @@
 
 #include "PrintPassRunner.h"
 #include "SyncWatchdog.h"
+#include "dmPrintHealthReader.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -14,6 +15,7 @@
 class QLabel;
 class QPushButton;
 class QMenu;
+class QTableWidget;
 class TSysOrderThread;
 class IPrintPasses;
 class TStopChannel;
@@ -25,6 +27,11 @@ class TStopChannel;
 // The window only schedules: the print passes and the clean work run on workers, so the window, the tray menu and
 // the stop channel answer while a printer times out or the cloud is slow. Besides the print tick, a run of the
 // passes is woken when a stored head becomes due. No lock is held across printer or network I/O or a notice.
+//
+// The window and the tray tip show the print health (what waits for paper and since when, each printer's last
+// success and failure, the day's median from arrival to paper), read on a worker at the print tick's pace and after
+// every run of the passes. When a row has waited longer than printing/alert_after_s, the tray warns once; it warns
+// again only after nothing was overdue in between.
 class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
@@ -53,6 +60,15 @@ public:
     void StopSequence();
 
     QString statusText() const;
+    // Reads the print health again (on its worker); the window and the tray tip show it when it comes.
+    void RefreshHealth();
+    const TPrintHealth &health() const { return health_; }
+    QString healthTip() const { return healthTip_; }
+    // The figures as the window shows them: waiting, oldest, median; and the printer table.
+    QLabel *waitingPane() const { return waitingPane_; }
+    QLabel *oldestPane() const { return oldestPane_; }
+    QLabel *medianPane() const { return medianPane_; }
+    QTableWidget *printerTable() const { return printerTable_; }
     bool hasSyncThread() const { return !FSynThread.isNull(); }
     // A print run is under way on the print worker.
     bool printing() const { return runner_.busy(); }
@@ -64,6 +80,8 @@ public:
     QTimer TimerClean;
     // Single shot: a run of the passes when the next stored head becomes due.
     QTimer wakeTimer;
+    // The print health is read again at the print tick's pace, also while a long run of the passes goes on.
+    QTimer healthTimer;
 
     // A message in the notification area (printer names not set up, printer trouble).
     void showTrayMessage(const QString &title, const QString &text);
@@ -74,6 +92,8 @@ public:
 signals:
     // Emitted when the program is to end (exit command confirmed, stop message).
     void terminateRequested();
+    // The window and the tray tip show a print health just read.
+    void healthShown();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -81,6 +101,8 @@ protected:
 private:
     void BuildWindow();
     void BuildTray();
+    QWidget *BuildHealthBox(QWidget *parent);
+    void ShowHealth(const TPrintHealth &health);
     bool WatchdogFires();
     void RunPasses();
     void PassesFinished(qint64 elapsedMs, const QDateTime &nextDue);
@@ -102,6 +124,14 @@ private:
     QTimer clockTimer_;
     QSystemTrayIcon *tray_ = nullptr;
     QMenu *trayMenu_ = nullptr;
+    QLabel *waitingPane_ = nullptr;
+    QLabel *oldestPane_ = nullptr;
+    QLabel *medianPane_ = nullptr;
+    QTableWidget *printerTable_ = nullptr;
+    TPrintHealth health_;
+    QString healthTip_;
+    bool overdueWarned_ = false; // the tray has warned; cleared once nothing is overdue
+    TPrintHealthReader healthReader_;
     QThreadPool cleanWorker_;
     // Last: a run under way ends before anything it uses goes.
     TPrintPassRunner runner_;

@@ -10,9 +10,9 @@ namespace {
 const char *const kHeadLookup = "select SID from t_orderHead where billno=:billno";
 const char *const kHeadInsert =
     "insert into t_orderHead(SID,billno,billdate,ordertime,userno,username,admin,tablenum,amount,qty,discount,"
-    "payway,cardno,paid,dib,status,printed,print,remark,syndate,ltag,errortag) values(:SID,:billno,:billdate,"
-    ":ordertime,:userno,:username,:admin,:tablenum,:amount,:qty,:discount,:payway,:cardno,:paid,:dib,:status,"
-    ":printed,:print,:remark,now(),0,0)";
+    "payway,cardno,paid,dib,status,printed,print,remark,syndate,arrivedate,ltag,errortag) values(:SID,:billno,"
+    ":billdate,:ordertime,:userno,:username,:admin,:tablenum,:amount,:qty,:discount,:payway,:cardno,:paid,:dib,"
+    ":status,:printed,:print,:remark,now(),now(),0,0)";
 const char *const kHeadUpdate =
     "update t_orderHead set syndate=now(),status=:status,isok=:isok,paid=:paid,ordertime=:ordertime,"
     "printed=case when printed=0 and :printed=2 then 0 else :printed end,paydate=:paydate,amount=:amount,qty=:qty,"
@@ -20,9 +20,9 @@ const char *const kHeadUpdate =
 const char *const kDishLookup = "select SID from t_orderbody where SID=:SID";
 const char *const kDishInsert =
     "insert into t_orderBody(SID,orderno,billno,tablenum,billdate,foodno,foodname,unit,[admin],price,costprice,qty,"
-    "discount,hobby,[image],userno,username,cooker,cookerno,print,printed,status,remark,ltag,printerror) "
+    "discount,hobby,[image],userno,username,cooker,cookerno,print,printed,status,remark,ltag,printerror,arrivedate) "
     "values(:SID,:orderno,:billno,:tablenum,:billdate,:foodno,:foodname,:unit,:admin,:price,:costprice,:qty,"
-    ":discount,:hobby,:image,:userno,:username,:cooker,:cookerno,:print,:printed,:status,:remark,0,0)";
+    ":discount,:hobby,:image,:userno,:username,:cooker,:cookerno,:print,:printed,:status,:remark,0,0,now())";
 // The cloud never hears that a dish was printed on a bill, so a dish it sends again (its confirmation was lost,
 // or the cloud changed it) keeps status 1 here: back at 0 it would come out again on the next added-dishes bill.
 const char *const kDishUpdate =

@@ -15,7 +15,7 @@ public:
     // Heads are known by their bill number.
     bool HeadKnown(const QString &billno);
     // SID, billno, billdate, ordertime, userno, username, admin, tablenum, amount, qty, discount, payway, cardno,
-    // paid, dib, status, printed, print, remark; syndate is now().
+    // paid, dib, status, printed, print, remark; syndate and arrivedate are now().
     void InsertHead(const QVariantMap &values);
     // SID, status, isok, paid, ordertime, printed, paydate, amount, qty, tablenum, numberno, print, remark; addressed
     // by SID. A bill never printed stays unprinted rather than becoming an added-dishes bill.

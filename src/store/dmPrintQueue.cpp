@@ -25,28 +25,43 @@ void WriteAlone(const QSqlDatabase &db, const QString &sql, const QVariantMap &p
 
 } // namespace
 
+TSqlCondition DueHeadCondition() {
+    return {QStringLiteral("(datediff('h',billdate,now())<=3) and (datediff('s',syndate,now())>=:after) and "
+                           "(printed<>1) and (ltag=0 or printed=2)"),
+            {{QStringLiteral("after"), SecondsAfterSync}}};
+}
+
+TSqlCondition DueDishCondition() {
+    return {QStringLiteral("(datediff('h',a.billdate,now())<=3) and (a.printed<>1) and (a.ltag<>1) and "
+                           "(a.print<>'不打印') and (a.status<>-1)"),
+            {}};
+}
+
 QList<TDueHead> DueHeads(const QSqlDatabase &db) {
+    const TSqlCondition due = DueHeadCondition();
     QSqlQuery rows = RunSql(
         db,
         QStringLiteral("select distinct SID,billno,userno,username,BillDate,tablenum,ordertime,amount,qty,discount,"
-                       "payway,cardno,paid,printed,print,status,numberno,mbillno,ltag,remark from t_orderHead "
-                       "where (datediff('h',billdate,now())<=3) and (datediff('s',syndate,now())>=:after) "
-                       "and (printed<>1) order by billdate asc"),
-        {{QStringLiteral("after"), SecondsAfterSync}});
+                       "payway,cardno,paid,printed,print,status,numberno,mbillno,ltag,remark from t_orderHead where ") +
+            due.sql + QStringLiteral(" order by billdate asc"),
+        due.params);
     QList<TDueHead> heads;
     while (rows.next())
         heads.append({rows.record(), Text(rows, "SID"), Text(rows, "billno"), Text(rows, "print"), Int(rows, "printed"),
-                      Int(rows, "status"), Int(rows, "ltag")});
+                      Int(rows, "status")});
     return heads;
 }
 
 QList<TDueDish> DueDishes(const QSqlDatabase &db) {
+    const TSqlCondition due = DueDishCondition();
     QSqlQuery rows = RunSql(
-        db, QStringLiteral("select distinct a.SID,a.billno,a.orderno,a.billdate,a.tablenum,a.pid,a.foodname,a.unit,"
-                           "a.price,a.qty,a.discount,a.hobby,a.userno,a.username,a.cooker,a.print,a.printed,a.status,"
-                           "a.remark,a.printerror,b.ordertime from t_orderBody as a left join t_orderHead as b on "
-                           "(a.billno=b.billno or a.orderno=b.billno) where (datediff('h',a.billdate,now())<=3) and "
-                           "(a.printed<>1) and (a.ltag<>1) and (a.print<>'不打印') and (a.status<>-1)"));
+        db,
+        QStringLiteral("select distinct a.SID,a.billno,a.orderno,a.billdate,a.tablenum,a.pid,a.foodname,a.unit,"
+                       "a.price,a.qty,a.discount,a.hobby,a.userno,a.username,a.cooker,a.print,a.printed,a.status,"
+                       "a.remark,a.printerror,b.ordertime from t_orderBody as a left join t_orderHead as b on "
+                       "(a.billno=b.billno or a.orderno=b.billno) where ") +
+            due.sql,
+        due.params);
     QList<TDueDish> dishes;
     while (rows.next())
         dishes.append({Text(rows, "SID"), Text(rows, "billno"), Text(rows, "orderno"), Text(rows, "billdate"),
@@ -81,8 +96,9 @@ std::optional<QDateTime> NextHeadDue(const QSqlDatabase &db) {
 void StoreBillPrinted(const QSqlDatabase &db, const TBillMark &mark) {
     RunInTransaction(db, [&] {
         RunSql(db,
-               mark.keepStatus ? QStringLiteral("update t_orderHead set printed=1,ltag=1 where SID=:SID")
-                               : QStringLiteral("update t_orderHead set printed=1,status=1,ltag=1 where SID=:SID"),
+               mark.keepStatus
+                   ? QStringLiteral("update t_orderHead set printed=1,ltag=1,printdate=now() where SID=:SID")
+                   : QStringLiteral("update t_orderHead set printed=1,status=1,ltag=1,printdate=now() where SID=:SID"),
                {{QStringLiteral("SID"), mark.sid}});
         for (const QString &dish : mark.dishSids)
             RunSql(db, QStringLiteral("update t_orderBody set status=1 where SID=:SID and status<>-1"),
@@ -91,7 +107,7 @@ void StoreBillPrinted(const QSqlDatabase &db, const TBillMark &mark) {
 }
 
 void StoreTicketPrinted(const QSqlDatabase &db, const QString &sid) {
-    WriteAlone(db, QStringLiteral("update t_orderBody set printed=1,ltag=1 where SID=:SID"),
+    WriteAlone(db, QStringLiteral("update t_orderBody set printed=1,ltag=1,printdate=now() where SID=:SID"),
                {{QStringLiteral("SID"), sid}});
 }
 

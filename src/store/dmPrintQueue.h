@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 #include <optional>
 
@@ -24,7 +25,6 @@ struct TDueHead {
     QString print; // the shop's name of its bill printer; empty means the order printer
     int printed = 0;
     int status = 0;
-    int ltag = 0;
 };
 
 // A dish row due for its kitchen ticket.
@@ -45,9 +45,21 @@ struct TDueDish {
     int printerror = 0;
 };
 
-// Heads of the last 3 hours, written by the sync at least 6 seconds ago and not marked printed; oldest bill first.
+// A where-clause and the values it binds.
+struct TSqlCondition {
+    QString sql;
+    QVariantMap params;
+};
+// Which rows the passes take, for every statement that looks at the same rows (the print health counts them):
+// over t_orderHead, heads of the last 3 hours, written by the sync at least 6 seconds ago, not marked printed and
+// not printed by this desk before unless a new print was asked for (printed 2); over t_orderBody named "a", dishes
+// of the last 3 hours, not printed, not cancelled, with a kitchen printer.
+TSqlCondition DueHeadCondition();
+TSqlCondition DueDishCondition();
+
+// The due heads, oldest bill first.
 QList<TDueHead> DueHeads(const QSqlDatabase &db);
-// Dishes of the last 3 hours, not printed, not cancelled, with a kitchen printer.
+// The due dishes, with the serving time of their head.
 QList<TDueDish> DueDishes(const QSqlDatabase &db);
 // Is there a head with the dish's bill or order number (with billPrinted: one whose bill is marked printed)?
 bool HeadOfDishStored(const QSqlDatabase &db, const QString &billno, const QString &orderno, bool billPrinted);
@@ -55,8 +67,9 @@ bool HeadOfDishStored(const QSqlDatabase &db, const QString &billno, const QStri
 // nothing when no such head waits.
 std::optional<QDateTime> NextHeadDue(const QSqlDatabase &db);
 
-// The marks of a bill that reached paper: the head printed (and printed by this desk, ltag), its state 1 unless it
-// is already further on, and the dish lines on it printed on a bill (a cancelled line stays cancelled).
+// The marks of a bill that reached paper: the head printed (and printed by this desk, ltag) at this time
+// (printdate), its state 1 unless it is already further on, and the dish lines on it printed on a bill (a cancelled
+// line stays cancelled).
 struct TBillMark {
     QString sid;
     QString billno;
@@ -65,7 +78,7 @@ struct TBillMark {
 };
 void StoreBillPrinted(const QSqlDatabase &db, const TBillMark &mark);
 // A kitchen ticket that reached paper, on its own printer or on the order printer instead: printed and ltag, so
-// that a row the cloud sends again (with its own printed value) is not printed a second time.
+// that a row the cloud sends again (with its own printed value) is not printed a second time, and when (printdate).
 void StoreTicketPrinted(const QSqlDatabase &db, const QString &sid);
 // One more failed bill print of a head (errortag) and one more failed ticket of a dish (printerror).
 void CountBillFailure(const QSqlDatabase &db, const QString &sid);

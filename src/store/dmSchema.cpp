@@ -229,9 +229,38 @@ QStringList ReportIndexes() {
     };
 }
 
+// Step 3: what the print health reads. arrivedate is when a head or dish reached this station (a head again when
+// a new print of it was asked for after it was printed: the added dishes arrived then); printdate, when its paper
+// came out (heads have had the column from the start). Rows already stored count as arrived at their own date.
+QStringList ArrivalAndPaperTimes() {
+    return {
+        QStringLiteral("ALTER TABLE t_orderHead ADD COLUMN arrivedate TEXT"),
+        QStringLiteral("ALTER TABLE t_orderBody ADD COLUMN arrivedate TEXT"),
+        QStringLiteral("ALTER TABLE t_orderBody ADD COLUMN printdate TEXT"),
+        QStringLiteral("UPDATE t_orderHead SET arrivedate = billdate"),
+        QStringLiteral("UPDATE t_orderBody SET arrivedate = billdate"),
+        QStringLiteral(R"(
+            CREATE TRIGGER IF NOT EXISTS t_orderHead_arrived AFTER INSERT ON t_orderHead WHEN new.arrivedate IS NULL
+            BEGIN
+              UPDATE t_orderHead SET arrivedate = now() WHERE id = new.id;
+            END)"),
+        QStringLiteral(R"(
+            CREATE TRIGGER IF NOT EXISTS t_orderBody_arrived AFTER INSERT ON t_orderBody WHEN new.arrivedate IS NULL
+            BEGIN
+              UPDATE t_orderBody SET arrivedate = now() WHERE id = new.id;
+            END)"),
+        QStringLiteral(R"(
+            CREATE TRIGGER IF NOT EXISTS t_orderHead_asked_again AFTER UPDATE OF printed ON t_orderHead
+            WHEN old.printed = 1 AND new.printed <> 1
+            BEGIN
+              UPDATE t_orderHead SET arrivedate = now() WHERE id = new.id;
+            END)"),
+    };
+}
+
 // The steps in order; step n brings a file to version n.
 const QList<QStringList> &Steps() {
-    static const QList<QStringList> steps = {StationTables(), ReportIndexes()};
+    static const QList<QStringList> steps = {StationTables(), ReportIndexes(), ArrivalAndPaperTimes()};
     return steps;
 }
 

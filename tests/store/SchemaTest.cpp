@@ -198,6 +198,40 @@ TEST_F(StoreTest, OlderFileGainsTheAddedColumnsOnce) {
     EXPECT_EQ(dm->Conn.record("t_system").count(), 21);
 }
 
+TEST_F(StoreTest, AFileOfTheLastReleaseGainsArrivalAndPaperTimesOnce) {
+    ASSERT_EQ(StartDataModule(), TDmStartResult::Ready);
+    dm->Exec("insert into t_orderHead(SID,billno,billdate,syndate) values(7,'W7','2018-03-02 08:59:00',now())");
+    dm->Exec("insert into t_orderBody(SID,billno,billdate) values(71,'W7','2018-03-02 08:58:00')");
+    StopDataModule();
+    // Back to the file of the last release: no arrival or dish paper times, no triggers for them.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "last-release");
+        db.setDatabaseName(station.file("Data/kdb.db"));
+        ASSERT_TRUE(db.open());
+        for (const char *sql :
+             {"drop trigger t_orderHead_arrived", "drop trigger t_orderBody_arrived",
+              "drop trigger t_orderHead_asked_again", "alter table t_orderHead drop column arrivedate",
+              "alter table t_orderBody drop column arrivedate", "alter table t_orderBody drop column printdate",
+              "pragma user_version = 2"})
+            ASSERT_TRUE(QSqlQuery(db).exec(QString::fromUtf8(sql))) << sql;
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("last-release");
+
+    clock.clock().advance(60);
+    ASSERT_EQ(StartDataModule(), TDmStartResult::Ready);
+
+    EXPECT_EQ(Scalar("PRAGMA user_version").toInt(), SchemaVersion());
+    EXPECT_TRUE(dm->Conn.record("t_orderBody").contains("printdate"));
+    // Rows already stored count as arrived at their own date; new ones at their insertion.
+    EXPECT_EQ(Scalar("select arrivedate from t_orderHead where SID=7").toString(), "2018-03-02 08:59:00");
+    EXPECT_EQ(Scalar("select arrivedate from t_orderBody where SID=71").toString(), "2018-03-02 08:58:00");
+    dm->Exec(kLocalHead, {{"billno", "C1"}});
+    dm->Exec(kLocalDish, {{"billno", "C1"}});
+    EXPECT_EQ(Scalar("select arrivedate from t_orderHead where billno='C1'").toString(), "2018-03-02 09:06:03");
+    EXPECT_EQ(Scalar("select arrivedate from t_orderBody where billno='C1'").toString(), "2018-03-02 09:06:03");
+}
+
 TEST_F(StoreTest, StartLoadsSystemInfoWithPrintFactorsBackAtTwo) {
     ASSERT_EQ(StartDataModule(), TDmStartResult::Ready);
     dm->Exec("update t_system set fontwidth=3, fonthigh=1, Telphone=:tel, savepass=1, autologin=1, AUTOPRTBILL=0, "

@@ -1,0 +1,107 @@
+#include "dmPrintHealth.h"
+
+#include "dmPrintQueue.h"
+#include "dmSql.h"
+#include "dmSqlFunctions.h"
+#include "utSystemConst.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace {
+
+// The printer of a head or dish that names none.
+const QString OrderPrinter = QStringLiteral("订单打印机");
+
+TPrinterHealth &PrinterEntry(TPrintHealth &health, const QString &printer) {
+    for (TPrinterHealth &entry : health.printers)
+        if (entry.printer == printer)
+            return entry;
+    TPrinterHealth entry;
+    entry.printer = printer;
+    health.printers.append(entry);
+    return health.printers.last();
+}
+
+void ReadShopPrinters(const QSqlDatabase &db, const QString &admin, TPrintHealth &health) {
+    QSqlQuery rows = RunSql(db, QStringLiteral("select PrintName from t_Printer where userno=:userno order by id"),
+                            {{QStringLiteral("userno"), admin}});
+    while (rows.next())
+        PrinterEntry(health, rows.value(0).toString());
+}
+
+// Counts the waiting rows of one kind per printer. sql yields printer, count, oldest arrival; :orderPrinter is
+// the printer of a row that names none.
+void ReadWaiting(const QSqlDatabase &db, const TSqlCondition &due, const QString &sql, int TPrinterHealth::*count,
+                 TPrintHealth &health) {
+    QVariantMap params = due.params;
+    params.insert(QStringLiteral("orderPrinter"), OrderPrinter);
+    QSqlQuery rows = RunSql(db, sql.arg(due.sql), params);
+    while (rows.next()) {
+        TPrinterHealth &entry = PrinterEntry(health, rows.value(0).toString());
+        entry.*count += rows.value(1).toInt();
+        const QDateTime oldest = ParseDbDate(rows.value(2).toString());
+        if (oldest.isValid() && (!entry.oldestArrival.isValid() || oldest < entry.oldestArrival))
+            entry.oldestArrival = oldest;
+    }
+}
+
+std::optional<qint64> MedianToPaper(const QSqlDatabase &db) {
+    QSqlQuery rows = RunSql(db, QStringLiteral("select datediff('s',arrivedate,printdate) from t_orderHead "
+                                               "where printdate is not null and datediff('d',printdate,now())=0 "
+                                               "union all select datediff('s',arrivedate,printdate) from t_orderBody "
+                                               "where printdate is not null and datediff('d',printdate,now())=0"));
+    QList<qint64> waits;
+    while (rows.next())
+        if (!rows.value(0).isNull())
+            waits.append(std::max<qint64>(0, rows.value(0).toLongLong()));
+    if (waits.isEmpty())
+        return std::nullopt;
+    std::sort(waits.begin(), waits.end());
+    const qsizetype middle = waits.size() / 2;
+    // An even count takes the mean of the two middle waits, to the whole second below.
+    return waits.size() % 2 ? waits.at(middle) : (waits.at(middle - 1) + waits.at(middle)) / 2;
+}
+
+} // namespace
+
+qint64 TPrintHealth::oldestAgeSecs(const QDateTime &now) const {
+    return oldestArrival.isValid() ? std::max<qint64>(0, oldestArrival.secsTo(now)) : 0;
+}
+
+QString TPrintHealth::overduePrinter(const QDateTime &now, int alertAfterSecs) const {
+    return waiting() > 0 && oldestAgeSecs(now) > alertAfterSecs ? oldestPrinter : QString();
+}
+
+TPrintSwitches PrintSwitchesInForce() {
+    const int mode = SysInfo.LoginModel;
+    const bool printing = mode == lmCloudService || mode == lmLocalData;
+    return {printing && SysInfo.AUTOPRTBILL, printing && SysInfo.AUTOPRTCOOKBILL};
+}
+
+TPrintHealth ReadPrintHealth(const QSqlDatabase &db, const QString &admin, TPrintSwitches switches) {
+    TPrintHealth health;
+    ReadShopPrinters(db, admin, health);
+    if (switches.bills)
+        ReadWaiting(db, DueHeadCondition(),
+                    QStringLiteral("select coalesce(nullif(print,''),:orderPrinter),count(*),min(arrivedate) "
+                                   "from t_orderHead where %1 group by 1"),
+                    &TPrinterHealth::bills, health);
+    if (switches.tickets)
+        ReadWaiting(db, DueDishCondition(),
+                    QStringLiteral("select coalesce(nullif(a.print,''),:orderPrinter),count(*),min(a.arrivedate) "
+                                   "from t_orderBody as a where %1 group by 1"),
+                    &TPrinterHealth::tickets, health);
+    for (const TPrinterHealth &entry : health.printers) {
+        health.bills += entry.bills;
+        health.tickets += entry.tickets;
+        if (entry.oldestArrival.isValid() &&
+            (!health.oldestArrival.isValid() || entry.oldestArrival < health.oldestArrival)) {
+            health.oldestArrival = entry.oldestArrival;
+            health.oldestPrinter = entry.printer;
+        }
+    }
+    health.medianToPaperSecs = MedianToPaper(db);
+    return health;
+}
