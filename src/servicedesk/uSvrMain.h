@@ -63,6 +63,7 @@ public:
     // Reads the print health again (on its worker); the window and the tray tip show it when it comes.
     void RefreshHealth();
     const TPrintHealth &health() const { return health_; }
+    bool healthReading() const { return healthReader_.busy(); }
     QString healthTip() const { return healthTip_; }
     // The figures as the window shows them: waiting, oldest, median; and the printer table.
     QLabel *waitingPane() const { return waitingPane_; }

@@ -42,7 +42,7 @@ protected:
         window->TimerRefresh.stop();
         window->Timer1.stop();
         window->healthTimer.stop();
-        ASSERT_TRUE(WaitUntil([this] { return shown->count() == 1; }));
+        ASSERT_TRUE(WaitUntil([this] { return !window->healthReading() && shown->count() == 1; }));
     }
     void TearDown() override {
         window.reset();
@@ -118,7 +118,8 @@ TEST_F(PrintHealthWindowTest, AStalledPrinterShowsItsWaitingBillAndTheTrayWarnsO
     ASSERT_EQ(Alerts().size(), 1);
     EXPECT_EQ(Alerts().at(0), "订单打印机：有单据等待打印已超过 30 秒（账单 1 张，厨房单 0 张），请检查打印机！");
     EXPECT_EQ(window->oldestPane()->text(), "31 秒（订单打印机）");
-    window->N11Click();
+    window->N11Click(); // reads the health again
+    Refresh();
     KeepScreen(*window, "servicedesk_print_health");
 
     // The printer reads again: the bill comes out 31 seconds after it arrived, nothing waits, nothing more is said.
