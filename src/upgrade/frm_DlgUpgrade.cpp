@@ -37,7 +37,9 @@ TUpgradeLaunch TUpgradeLaunch::Default() {
     launch.startInstaller = StartInstaller;
     launch.endPrograms = [] {
         KillProcessByCaption(ServiceDeskCaption()); // in the service desk this is the end of this program
-        QCoreApplication::quit();
+        // Ends the event loop without closing the windows: the installer replaces this program, so the exit
+        // question of the cashier desk must not keep it running.
+        QCoreApplication::exit(0);
     };
     return launch;
 }
