@@ -13,6 +13,7 @@
 #include "uCloudActions.h"
 #include "uHTTPS.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QJsonArray>
@@ -39,6 +40,12 @@ QStringList FieldTexts(const TfrmDlgCancelOrder &dialog) {
 }
 
 const QStringList kUpdating(5, QStringLiteral("正在更新数据.."));
+
+// The name assistive technology reads for the widget.
+QString AccessibleName(QWidget *widget) {
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
 
 } // namespace
 
@@ -92,6 +99,9 @@ TEST_F(BookingTest, ALocalBookingIsAnOrderHeadWithStatus3AndThePhoneAsRemark) {
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("预约订房/台"));
     EXPECT_EQ(dialog.seatingTime()->edit()->text(), QStringLiteral("2026-12-13 17:42"));
+    EXPECT_EQ(AccessibleName(dialog.phoneEdit()), QStringLiteral("预约人电话："));
+    EXPECT_EQ(AccessibleName(dialog.seatingTime()->edit()), QStringLiteral("入 席 时 间："));
+    EXPECT_EQ(AccessibleName(dialog.seatingTime()->stepKey(QStringLiteral("-5分"))), QStringLiteral("-5分"));
     QTest::mouseClick(dialog.seatingTime()->stepKey(QStringLiteral("+1时")), Qt::LeftButton);
     EXPECT_EQ(dialog.seatingTime()->edit()->text(), QStringLiteral("2026-12-13 18:42"));
 
@@ -146,6 +156,8 @@ TEST_F(BookingTest, ALocalCancellationAsksThenRemovesTheBooking) {
         TfrmDlgCancelOrder dialog(billNo);
         dialog.show();
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("取消预约"));
+        EXPECT_EQ(AccessibleName(dialog.fields().at(4)), QStringLiteral("入席时间："));
+        EXPECT_EQ(AccessibleName(dialog.cancelButton()), QStringLiteral("取消订单"));
         const QStringList shown = FieldTexts(dialog);
         EXPECT_EQ(shown.mid(0, 3), QStringList({QStringLiteral("B02"), QStringLiteral("13812345678"),
                                                 QStringLiteral("店长")}));

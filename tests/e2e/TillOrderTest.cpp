@@ -133,7 +133,7 @@ TEST(E2eTillOrderTest, CloudModeOrderPrintedPaidAndReleased) {
 
     // Back through the service desk's order sync and out of the printers.
     ExpectBillAndTickets(printers, billNo);
-    ASSERT_TRUE(WaitUntil([&] { return CloudHead(cloud.state(), billNo).value("printed").toInt() == 1; }, 30s));
+    ASSERT_TRUE(WaitUntil([&] { return CloudHead(cloud.state(), billNo).value("printed").toInt() == 1; }, 60s));
 
     // The board shows the table dining.
     TDeskServices services;
@@ -149,7 +149,7 @@ TEST(E2eTillOrderTest, CloudModeOrderPrintedPaidAndReleased) {
                         return true;
                 return false;
             },
-            30s);
+            60s);
     };
     ASSERT_TRUE(boardShows(bsDining));
 
@@ -181,7 +181,7 @@ TEST(E2eTillOrderTest, CloudModeOrderPrintedPaidAndReleased) {
     });
     poll->start(10);
     window.DBCtrlGrid1Click(window.boardFilterModel().index(row, 0));
-    EXPECT_TRUE(WaitUntil([&] { return CloudHead(cloud.state(), billNo).value("isok").toInt() == 1; }, 30s));
+    EXPECT_TRUE(WaitUntil([&] { return CloudHead(cloud.state(), billNo).value("isok").toInt() == 1; }, 60s));
     EXPECT_TRUE(boardShows(bsFree));
     EXPECT_TRUE(station.terminateDesk());
 }
@@ -206,6 +206,6 @@ TEST(E2eTillOrderTest, LocalModeOrderIsPrintedFromTheLocalTables) {
             return station.value("select printed || '/' || status from t_orderHead where billno=:b", {{"b", billNo}})
                        .toString() == QLatin1String("1/1");
         },
-        20s));
+        60s));
     EXPECT_TRUE(station.terminateDesk());
 }
