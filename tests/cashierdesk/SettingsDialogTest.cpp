@@ -7,6 +7,7 @@
 #include "DeskWiring.h"
 #include "StationAssets.h"
 #include "TouchSpin.h"
+#include "dmPrintQueue.h"
 #include "dmPrinterSetup.h"
 #include "dmPub.h"
 #include "frm_DlgModifyPass.h"
@@ -377,6 +378,25 @@ TEST_F(DeskSetupTest, ThePrinterPaneAndTheSettingsDoor) {
     });
     window.BtnsettingClick();
     EXPECT_TRUE(opened);
+}
+
+TEST_F(DeskSetupTest, AKitchenTicketWaitingPastTheLimitShowsInThePrinterPaneUntilItIsPrinted) {
+    SysInfo.LoginModel = lmCloudService;
+    SysInfo.AUTOPRTCOOKBILL = true;
+    TRecordedCloud cloud;
+    TfrmMain window(services, [&](const QString &url) { return cloud.fetch(url); });
+    window.resize(1366, 768);
+    window.show();
+    ASSERT_TRUE(WaitUntil([&] { return window.statusPrint->text() == "   全部打印机准备就绪"; }));
+
+    dm->Exec("insert into t_orderBody(SID,billno,orderno,billdate,foodname,print) "
+             "values(91,'W9','',now(),'宫保鸡丁','厨房打印机02')");
+    clock.clock().advance(61); // the default limit is 60 seconds
+    ASSERT_TRUE(WaitUntil([&] { return window.statusPrint->text() == "   厨房打印机02错误"; }));
+    KeepScreen(window, "cashierdesk_printer_pane_waiting");
+
+    StoreTicketPrinted(dm->connection(), "91");
+    ASSERT_TRUE(WaitUntil([&] { return window.statusPrint->text() == "   全部打印机准备就绪"; }));
 }
 
 } // namespace

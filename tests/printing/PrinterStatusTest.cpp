@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "UnitPrinterStatusThread.h"
 #include "VirtualPrinterProcess.h"
+#include "dmPrintQueue.h"
 #include "dmPrinterSetup.h"
 #include "dmPub.h"
 #include "utSystemConst.h"
@@ -127,6 +128,78 @@ TEST_F(PrinterStatusTest, ThePaneChecksAgainOnItsOwnAndAFailedCheckLeavesItAsItW
     EXPECT_EQ(shown.size(), before);
     EXPECT_EQ(pane.text(), "   厨房打印机03错误");
     dm.Exec("alter table t_PrinterGone rename to t_Printer");
+}
+
+TEST_F(PrinterStatusTest, ThePaneIsInItsErrorStateWhileARowWaitsTooLongAndBackToTheLastCheckOncePrinted) {
+    TScopedClock clock(QDateTime(QDate(2018, 3, 2), QTime(12, 0, 0)));
+    station.setIni("printing/alert_after_s", 60);
+    SysInfo.LoginModel = lmCloudService;
+    SysInfo.AUTOPRTBILL = true;
+    SysInfo.AUTOPRTCOOKBILL = true;
+    QLabel pane(QStringLiteral("打印机状态"));
+    pane.show();
+    // The test looks by hand: no timers.
+    TPrinterStatusPane monitor(&pane, station.path() + "img/", std::chrono::hours(1), std::chrono::hours(1));
+    QSignalSpy looked(&monitor, &TPrinterStatusPane::waitingLooked);
+    ASSERT_TRUE(looked.wait(20000)); // the look at creation
+    auto look = [&] {
+        const qsizetype before = looked.size();
+        monitor.lookForWaiting();
+        return WaitUntil([&] { return looked.size() > before; });
+    };
+    auto addTicket = [&](int sid) {
+        dm.Exec("insert into t_orderBody(SID,billno,orderno,billdate,foodname,print) "
+                "values(:sid,'W1','',now(),'宫保鸡丁','厨房打印机02')",
+                {{"sid", sid}});
+    };
+    const QImage error = QImage(station.path() + "img/printer_error.png");
+
+    const struct {
+        const char *what;
+        std::optional<TPrinterStatus> checked; // what a check found before the row came
+        QString normalText;
+    } cases[] = {
+        {"no check yet", std::nullopt, "打印机状态"},
+        {"all printers were ready", TPrinterStatus{}, "   全部打印机准备就绪"},
+    };
+    int sid = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.checked)
+            monitor.show(*c.checked);
+        addTicket(sid);
+        clock.clock().advance(60);
+        ASSERT_TRUE(look());
+        EXPECT_EQ(pane.text(), c.normalText); // at the limit, not past it
+        EXPECT_EQ(monitor.overduePrinter(), "");
+
+        clock.clock().advance(1);
+        ASSERT_TRUE(look());
+        EXPECT_EQ(pane.text(), "   厨房打印机02错误");
+        EXPECT_EQ(pane.toolTip(), "有单据等待打印已 61 秒，请检查厨房打印机02");
+        EXPECT_TRUE(monitor.picture()->isVisible());
+        EXPECT_EQ(monitor.picture()->pixmap().toImage(),
+                  error.convertToFormat(monitor.picture()->pixmap().toImage().format()));
+        KeepScreen(pane, "printer_pane_waiting");
+        // A check that finds the printers ready does not hide the waiting ticket.
+        monitor.show(TPrinterStatus{});
+        EXPECT_EQ(pane.text(), "   厨房打印机02错误");
+
+        StoreTicketPrinted(dm.connection(), QString::number(sid++));
+        ASSERT_TRUE(look());
+        EXPECT_EQ(pane.text(), "   全部打印机准备就绪"); // the last check
+        EXPECT_EQ(pane.toolTip(), "");
+    }
+
+    // In a view mode nothing is printed here, so nothing waits.
+    addTicket(sid);
+    clock.clock().advance(120);
+    SysInfo.LoginModel = lmCloudView;
+    ASSERT_TRUE(look());
+    EXPECT_EQ(pane.text(), "   全部打印机准备就绪");
+    SysInfo.LoginModel = lmCloudService;
+    ASSERT_TRUE(look());
+    EXPECT_EQ(pane.text(), "   厨房打印机02错误");
 }
 
 } // namespace

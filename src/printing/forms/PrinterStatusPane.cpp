@@ -1,5 +1,7 @@
 #include "PrinterStatusPane.h"
 
+#include "Clock.h"
+#include "StationSettings.h"
 #include "utSystemConst.h"
 
 #include <QEvent>
@@ -12,8 +14,10 @@ constexpr int PictureGap = 4;
 } // namespace
 
 TPrinterStatusPane::TPrinterStatusPane(QLabel *pane, const QString &pictureFolder,
-                                       std::chrono::milliseconds recheckEvery)
-    : QObject(pane), pane_(pane), picture_(new QLabel(pane)), pictureFolder_(pictureFolder) {
+                                       std::chrono::milliseconds recheckEvery,
+                                       std::chrono::milliseconds lookForWaitingEvery)
+    : QObject(pane), pane_(pane), picture_(new QLabel(pane)), pictureFolder_(pictureFolder),
+      initialText_(pane->text()) {
     setObjectName(QStringLiteral("PrinterStatusPane"));
     // The picture sits in the pane's left margin, so that the pane's text stays its accessible name.
     const QMargins margins = pane->contentsMargins();
@@ -28,6 +32,11 @@ TPrinterStatusPane::TPrinterStatusPane(QLabel *pane, const QString &pictureFolde
     recheck_.setInterval(recheckEvery);
     connect(&recheck_, &QTimer::timeout, this, &TPrinterStatusPane::check);
     recheck_.start();
+    connect(&waitingReader_, &TPrintHealthReader::ready, this, &TPrinterStatusPane::ShowWaiting);
+    lookForWaiting_.setInterval(lookForWaitingEvery);
+    connect(&lookForWaiting_, &QTimer::timeout, this, &TPrinterStatusPane::lookForWaiting);
+    lookForWaiting_.start();
+    lookForWaiting();
 }
 
 TPrinterStatusPane *TPrinterStatusPane::of(QLabel *pane, const QString &pictureFolder) {
@@ -59,9 +68,40 @@ void TPrinterStatusPane::check() {
 }
 
 void TPrinterStatusPane::show(const TPrinterStatus &status) {
+    checked_ = status;
+    if (overduePrinter_.isEmpty())
+        Display(status);
+    emit shown(status);
+}
+
+void TPrinterStatusPane::lookForWaiting() {
+    waitingReader_.request(SysInfo.admin.get(), PrintSwitchesInForce());
+}
+
+void TPrinterStatusPane::ShowWaiting(const TPrintHealth &health) {
+    const QDateTime now = Now();
+    const QString overdue = health.overduePrinter(now, Settings().alertAfterSecs);
+    if (!overdue.isEmpty()) {
+        Display(TPrinterStatus{false, overdue});
+        pane_->setToolTip(
+            QStringLiteral("有单据等待打印已 %1 秒，请检查%2").arg(health.oldestAgeSecs(now)).arg(overdue));
+    } else if (!overduePrinter_.isEmpty()) {
+        // Printed: back to what the last check found.
+        pane_->setToolTip(QString());
+        if (checked_) {
+            Display(*checked_);
+        } else {
+            pane_->setText(initialText_);
+            picture_->hide();
+        }
+    }
+    overduePrinter_ = overdue;
+    emit waitingLooked(overdue);
+}
+
+void TPrinterStatusPane::Display(const TPrinterStatus &status) {
     pane_->setText(status.text());
     picture_->setPixmap(QPixmap(
         pictureFolder_ + (status.ready ? QStringLiteral("printer_ready.png") : QStringLiteral("printer_error.png"))));
     picture_->show();
-    emit shown(status);
 }
