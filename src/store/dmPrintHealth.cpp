@@ -31,13 +31,16 @@ void ReadShopPrinters(const QSqlDatabase &db, const QString &admin, TPrintHealth
         PrinterEntry(health, rows.value(0).toString());
 }
 
-// Counts the waiting rows of one kind per printer. sql yields printer, count, oldest arrival; :orderPrinter is
-// the printer of a row that names none.
-void ReadWaiting(const QSqlDatabase &db, const TSqlCondition &due, const QString &sql, int TPrinterHealth::*count,
-                 TPrintHealth &health) {
+// The waiting rows of one kind per printer: table names the rows ("t_orderBody as a"), due says which of them wait,
+// waitsFor gives the printer each waits for (:orderPrinter is the printer of a row that names none).
+void ReadWaiting(const QSqlDatabase &db, const QString &table, const TSqlCondition &due, const QString &waitsFor,
+                 int TPrinterHealth::*count, TPrintHealth &health) {
     QVariantMap params = due.params;
     params.insert(QStringLiteral("orderPrinter"), OrderPrinter);
-    QSqlQuery rows = RunSql(db, sql.arg(due.sql), params);
+    QSqlQuery rows = RunSql(
+        db,
+        QStringLiteral("select %1,count(*),min(arrivedate) from %2 where %3 group by 1").arg(waitsFor, table, due.sql),
+        params);
     while (rows.next()) {
         TPrinterHealth &entry = PrinterEntry(health, rows.value(0).toString());
         entry.*count += rows.value(1).toInt();
@@ -84,15 +87,18 @@ TPrintHealth ReadPrintHealth(const QSqlDatabase &db, const QString &admin, TPrin
     TPrintHealth health;
     ReadShopPrinters(db, admin, health);
     if (switches.bills)
-        ReadWaiting(db, DueHeadCondition(),
-                    QStringLiteral("select coalesce(nullif(print,''),:orderPrinter),count(*),min(arrivedate) "
-                                   "from t_orderHead where %1 group by 1"),
-                    &TPrinterHealth::bills, health);
-    if (switches.tickets)
-        ReadWaiting(db, DueDishCondition(),
-                    QStringLiteral("select coalesce(nullif(a.print,''),:orderPrinter),count(*),min(a.arrivedate) "
-                                   "from t_orderBody as a where %1 group by 1"),
-                    &TPrinterHealth::tickets, health);
+        ReadWaiting(db, QStringLiteral("t_orderHead"), DueHeadCondition(),
+                    QStringLiteral("coalesce(nullif(print,''),:orderPrinter)"), &TPrinterHealth::bills, health);
+    if (switches.tickets) {
+        // A dish held back until its bill is printed waits for the bill's printer, when its head is stored.
+        const QString waitsFor =
+            QStringLiteral("case when %1 then coalesce(nullif(a.print,''),:orderPrinter) else coalesce((select "
+                           "coalesce(nullif(h.print,''),:orderPrinter) from t_orderHead as h where h.billno=a.billno "
+                           "or h.billno=a.orderno order by h.id limit 1),nullif(a.print,''),:orderPrinter) end")
+                .arg(HeadOfDishCondition(switches.bills));
+        ReadWaiting(db, QStringLiteral("t_orderBody as a"), DueDishCondition(), waitsFor, &TPrinterHealth::tickets,
+                    health);
+    }
     for (const TPrinterHealth &entry : health.printers) {
         health.bills += entry.bills;
         health.tickets += entry.tickets;

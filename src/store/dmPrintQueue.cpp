@@ -71,12 +71,17 @@ QList<TDueDish> DueDishes(const QSqlDatabase &db) {
     return dishes;
 }
 
+QString HeadOfDishCondition(bool billPrinted) {
+    return QStringLiteral("exists (select 1 from t_orderHead as h where (h.billno=a.billno or h.billno=a.orderno)") +
+           (billPrinted ? QStringLiteral(" and h.printed=1)") : QStringLiteral(")"));
+}
+
 bool HeadOfDishStored(const QSqlDatabase &db, const QString &billno, const QString &orderno, bool billPrinted) {
-    const QString sql =
-        billPrinted
-            ? QStringLiteral("select id from t_orderHead where (billno=:billno or billno=:orderno) and printed=1")
-            : QStringLiteral("select id from t_orderHead where billno=:billno or billno=:orderno");
-    return RunSql(db, sql, {{QStringLiteral("billno"), billno}, {QStringLiteral("orderno"), orderno}}).next();
+    return RunSql(db,
+                  QStringLiteral("select 1 from (select :billno as billno, :orderno as orderno) as a where ") +
+                      HeadOfDishCondition(billPrinted),
+                  {{QStringLiteral("billno"), billno}, {QStringLiteral("orderno"), orderno}})
+        .next();
 }
 
 std::optional<QDateTime> NextHeadDue(const QSqlDatabase &db) {

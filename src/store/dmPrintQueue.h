@@ -61,6 +61,9 @@ TSqlCondition DueDishCondition();
 QList<TDueHead> DueHeads(const QSqlDatabase &db);
 // The due dishes, with the serving time of their head.
 QList<TDueDish> DueDishes(const QSqlDatabase &db);
+// Over t_orderBody named "a": a head carries the dish's bill or order number (with billPrinted: one whose bill is
+// marked printed). The kitchen pass holds a dish back until it is true.
+QString HeadOfDishCondition(bool billPrinted);
 // Is there a head with the dish's bill or order number (with billPrinted: one whose bill is marked printed)?
 bool HeadOfDishStored(const QSqlDatabase &db, const QString &billno, const QString &orderno, bool billPrinted);
 // When the next head that the sync stored but that is not due yet becomes due (its syndate 6 seconds old);

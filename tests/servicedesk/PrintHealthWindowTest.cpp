@@ -118,9 +118,6 @@ TEST_F(PrintHealthWindowTest, AStalledPrinterShowsItsWaitingBillAndTheTrayWarnsO
     ASSERT_EQ(Alerts().size(), 1);
     EXPECT_EQ(Alerts().at(0), "订单打印机：有单据等待打印已超过 30 秒（账单 1 张，厨房单 0 张），请检查打印机！");
     EXPECT_EQ(window->oldestPane()->text(), "31 秒（订单打印机）");
-    window->N11Click(); // reads the health again
-    Refresh();
-    KeepScreen(*window, "servicedesk_print_health");
 
     // The printer reads again: the bill comes out 31 seconds after it arrived, nothing waits, nothing more is said.
     ASSERT_TRUE(printers.setMode(0, "ok"));
@@ -140,6 +137,9 @@ TEST_F(PrintHealthWindowTest, AStalledPrinterShowsItsWaitingBillAndTheTrayWarnsO
     clock.clock().advance(AlertAfterSecs);
     Refresh();
     EXPECT_EQ(Alerts().size(), 2);
+    window->N11Click(); // reads the health again
+    Refresh();
+    KeepScreen(*window, "servicedesk_print_health");
     ASSERT_TRUE(printers.setMode(0, "ok"));
 }
 

@@ -23,6 +23,7 @@ struct TDish {
     int ltag = 0;
     int status = 0;
     int billHoursAgo = 0;
+    const char *billno = "B4"; // a bill printed in the first test, not stored in the others
 };
 
 } // namespace
@@ -50,8 +51,9 @@ protected:
     }
     void AddDish(const TDish &d) {
         dm->Exec("insert into t_orderBody(SID,billno,orderno,billdate,foodname,print,printed,ltag,status) "
-                 "values(:sid,'B1','',:billdate,'宫保鸡丁',:print,:printed,:ltag,:status)",
+                 "values(:sid,:billno,'',:billdate,'宫保鸡丁',:print,:printed,:ltag,:status)",
                  {{"sid", d.sid},
+                  {"billno", d.billno},
                   {"billdate", At(-d.billHoursAgo * 3600)},
                   {"print", d.print},
                   {"printed", d.printed},
@@ -116,6 +118,40 @@ TEST_F(PrintHealthTest, WaitingRowsAreExactlyTheRowsThePassesTake) {
     for (const TPrinterHealth &p : health.printers)
         names << p.printer;
     EXPECT_EQ(names, QStringList({"订单打印机", "厨房打印机01", "厨房打印机02", "订单打印机02"}));
+}
+
+TEST_F(PrintHealthTest, ADishHeldBackForItsBillWaitsForTheBillsPrinter) {
+    // The sync stores the dishes of a cycle before their head; the bill printer does not print.
+    AddDish({11, "厨房打印机01", 0, 0, 0, 0, "B1"});
+    clock.clock().advance(1);
+    AddHead({1, "订单打印机02"});
+    dm->Exec("insert into t_orderBody(SID,billno,orderno,billdate,foodname,print) "
+             "values(12,'B9','',now(),'米饭','厨房打印机02')"); // no head stored yet
+    clock.clock().advance(100);
+    const struct {
+        const char *what;
+        TPrintSwitches switches;
+        QString oldestPrinter;
+        const char *printer;
+        int tickets;
+    } cases[] = {
+        {"bill first", {true, true}, "订单打印机02", "订单打印机02", 1},
+        {"tickets without bills", {false, true}, "厨房打印机01", "厨房打印机01", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const TPrintHealth health = Read(c.switches);
+        EXPECT_EQ(health.tickets, 2);
+        EXPECT_EQ(health.oldestPrinter, c.oldestPrinter);
+        ASSERT_NE(Printer(health, c.printer), nullptr);
+        EXPECT_EQ(Printer(health, c.printer)->tickets, c.tickets);
+        EXPECT_EQ(Printer(health, "厨房打印机02")->tickets, 1); // no head to wait for: its own printer
+    }
+    // Its bill printed, the dish waits for its own printer.
+    StoreBillPrinted(dm->connection(), {"1", "B1", false, {}});
+    const TPrintHealth health = Read();
+    EXPECT_EQ(health.oldestPrinter, "厨房打印机01");
+    EXPECT_EQ(Printer(health, "订单打印机02"), nullptr); // not a shop printer, and nothing waits for it any more
 }
 
 TEST_F(PrintHealthTest, OnlyThePassesThatPrintHaveWaitingRows) {
