@@ -8,9 +8,13 @@
 #include "UnitAutoDownLoadThread.h"
 #include "frm_DlgBookTable.h"
 #include "frm_DlgCancelOrder.h"
+#include "frm_DlgFoodSet.h"
+#include "frm_DlgFoodType.h"
+#include "frm_DlgNameCard.h"
 #include "frm_DlgOrder.h"
 #include "frm_DlgPassowrd.h"
 #include "frm_DlgReport.h"
+#include "frm_DlgRoomSet.h"
 #include "frm_DlgUpgrade.h"
 #include "frm_SysInfomation.h"
 #include "frm_SysLogin.h"
@@ -59,7 +63,11 @@ TDeskServices CashierDeskServices() {
     services.startPrinterMonitor = [](QLabel *pane) {
         TPrinterStatusPane::of(pane, SysInfo.Path.get() + QStringLiteral("img/"))->check();
     };
-    // The master-data editors come with a later build.
-    services.settings = [](QWidget *parent) { ShowSysInfomation(parent, TSettingsDoors{}); };
+    services.members = [](QWidget *parent) { TfrmDlgNameCard(parent).exec(); };
+    services.settings = [](QWidget *parent) {
+        ShowSysInfomation(parent, TSettingsDoors{[](QWidget *settings) { TfrmDlgFoodType(settings).exec(); },
+                                                 [](QWidget *settings) { TfrmDlgFoodSet(settings).exec(); },
+                                                 [](QWidget *settings) { TfrmDlgRoomSet(settings).exec(); }});
+    };
     return services;
 }

@@ -46,6 +46,19 @@ QString UriEncoded(const QString &request) {
     return encoded;
 }
 
+// A typed text inside a request that is URI-encoded as a whole: the characters that would end the value or start
+// another key are percent-encoded first, so the text stays one value; everything else is left to the whole.
+QString KeptInValue(const QString &text) {
+    QString kept;
+    for (const QChar c : text) {
+        if (QStringLiteral("%&=#+?").contains(c))
+            kept += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            kept += c;
+    }
+    return kept;
+}
+
 QString JsonString(const QString &text) {
     QString quoted = QStringLiteral("\"");
     for (const QChar c : text) {
@@ -205,9 +218,12 @@ QString CancelOrderRequest(const TLoginSnapshot &login, const QString &billno) {
 
 QString SetBatchRoomRequest(const TLoginSnapshot &login, const QString &startNo, const QString &endNo,
                             const QString &suffix, const QString &roomType) {
-    return UriEncoded(
-        Sync(login, "setbatchroom",
-             {{"uid", login.UserCode}, {"sno", startNo}, {"eno", endNo}, {"pix", suffix}, {"type", roomType}}));
+    return UriEncoded(Sync(login, "setbatchroom",
+                           {{"uid", login.UserCode},
+                            {"sno", startNo},
+                            {"eno", endNo},
+                            {"pix", KeptInValue(suffix)},
+                            {"type", roomType}}));
 }
 
 QString DecodeAnswer(const QString &answer) {

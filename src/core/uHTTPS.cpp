@@ -27,10 +27,12 @@ QString HttpGet(const QString &url) {
     return HttpGetChecked(url, requestFailed);
 }
 
-QString HttpGetChecked(const QString &url, bool &requestFailed) {
+QString HttpGetChecked(const QString &url, bool &requestFailed, QString *failure) {
     const THttpResult result = CloudClient().get(url);
     requestFailed = !result.ok;
     if (!result.ok) {
+        if (failure)
+            *failure = result.error;
         WriteLog(QStringLiteral("IndyHttpGet Get出错：") + RedactSecrets(url) + result.error, true);
         return {};
     }

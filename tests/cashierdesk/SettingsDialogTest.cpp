@@ -32,21 +32,16 @@
 namespace {
 
 // A station with its data module, scripted prompts and a fixed clock; start entries go to a folder of the test's.
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public TDeskStationTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(config.isValid());
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
-        dm = std::make_unique<TDmConn>();
-        ASSERT_EQ(dm->Start(), TDmStartResult::Ready);
-        SysInfo.admin = "8001";
-        SysInfo.UserCode = "8001";
+        TDeskStationTest::SetUp();
     }
     void TearDown() override {
         qunsetenv("XDG_CONFIG_HOME");
-        SysInfo.admin = "";
-        SysInfo.UserCode = "";
-        SysInfo.wlog = 0;
+        TDeskStationTest::TearDown();
     }
 
     std::unique_ptr<TFrmSysInfomation> Open(const TSettingsDoors &doors = {}) {
@@ -64,18 +59,9 @@ protected:
                 values << row.value(i).toInt();
         return values;
     }
-    int Count(const QString &sql) {
-        QSqlQuery query = dm->Exec(sql);
-        return query.next() ? query.value(0).toInt() : -1;
-    }
-    QString Log() const { return QString::fromUtf8(station.readFile("Logs/" + Now().toString("yyyy-MM-dd") + ".txt")); }
     QString EntryPath() const { return AutostartEntryPath("青禾触屏软件"); }
 
     QTemporaryDir config;
-    TTempStation station;
-    TScopedPrompts prompts;
-    TScopedClock clock{QDateTime(QDate(2018, 3, 2), QTime(9, 5, 3))};
-    std::unique_ptr<TDmConn> dm;
 };
 
 TEST_F(SettingsTest, EveryControlWithItsCaptionRangeAndInitialValue) {

@@ -60,6 +60,8 @@ TEST(CloudActions, EveryActionWritesItsKeysInOrderAfterThePrefix) {
         {"cancelorder", CancelOrderRequest(l, "B009"), kSync + "cancelorder&admin=8001&uid=8002&billno=B009"},
         {"setbatchroom", SetBatchRoomRequest(l, "1", "20", "号桌", "0"),
          kSync + "setbatchroom&uid=8002&sno=1&eno=20&pix=%E5%8F%B7%E6%A1%8C&type=0"},
+        {"setbatchroom typed suffix stays one value", SetBatchRoomRequest(l, "1", "2", "号&type=1 %", "0"),
+         kSync + "setbatchroom&uid=8002&sno=1&eno=2&pix=%E5%8F%B7%26type%3D1%20%25&type=0"},
         {"setpass", SetPassRequest(l, "old", "n=w"), kSync + "setpass&uid=8002&pass=old&newpass=n%3Dw"},
         {"synprinter", SynPrinterRequest(l, "厨房打印机01", "网络模式", "127.0.0.1:9102", "80MM", ",gprinter"),
          kSync +

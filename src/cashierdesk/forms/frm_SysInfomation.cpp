@@ -2,6 +2,7 @@
 
 #include "Autostart.h"
 #include "ExitSequence.h"
+#include "HeaderBand.h"
 #include "MasterDataSync.h"
 #include "OffScreen.h"
 #include "Prompts.h"
@@ -81,13 +82,7 @@ TFrmSysInfomation::TFrmSysInfomation(const TSettingsDoors &doors, QWidget *paren
     big.setPointSize(14);
     setFont(big);
 
-    auto *header = new QLabel(QStringLiteral("系统相关资料设置"), this);
-    header->setObjectName(QStringLiteral("labHeader"));
-    QFont headerFont = big;
-    headerFont.setPointSize(18);
-    headerFont.setBold(true);
-    header->setFont(headerFont);
-    header->setStyleSheet(QStringLiteral("QLabel { background: #2f6f8f; color: white; padding: 10px; }"));
+    QLabel *header = HeaderBand(QStringLiteral("系统相关资料设置"), this);
 
     checkBoxAutoPrint = Switch(this, QStringLiteral("启用自动接收清单打印功能"), "checkBoxAutoPrint");
     CheckBoxAutoCookPrint = Switch(this, QStringLiteral("启用自动接收厨房打印功能"), "CheckBoxAutoCookPrint");
