@@ -401,6 +401,7 @@ TEST_F(MasterEditorsTest, ADishTakesItsCategorysNumberAndAPictureKeptAsItIs) {
     Press(*editor, C::Edit);
     WhenDialogOpens<QFileDialog>([&](QFileDialog *chooser) {
         chooser->selectFile(chosen);
+        KeepScreen(*chooser, "picture_chooser");
         QMetaObject::invokeMethod(chooser, "accept"); // as its "Open" button does
     });
     QTest::mouseClick(editor->imgFood, Qt::LeftButton);

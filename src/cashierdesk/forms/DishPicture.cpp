@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace {
 const QSize PictureSize(240, 180);
@@ -76,6 +77,19 @@ QString ChoosePictureFile(QWidget *parent) {
     chooser.setFileMode(QFileDialog::ExistingFile);
     chooser.setNameFilters(
         {QStringLiteral("图片文件 (*.jpg *.jpeg *.png *.bmp *.gif)"), QStringLiteral("所有文件 (*)")});
+    chooser.setViewMode(QFileDialog::List); // names in rows a finger can pick
+    chooser.setLabelText(QFileDialog::LookIn, QStringLiteral("查找范围："));
+    chooser.setLabelText(QFileDialog::FileName, QStringLiteral("文件名："));
+    chooser.setLabelText(QFileDialog::FileType, QStringLiteral("文件类型："));
+    chooser.setLabelText(QFileDialog::Accept, QStringLiteral("打开"));
+    chooser.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+    QList<QUrl> places;
+    for (const auto where : {QStandardPaths::PicturesLocation, QStandardPaths::DesktopLocation,
+                             QStandardPaths::DownloadLocation, QStandardPaths::HomeLocation})
+        if (const QString folder = QStandardPaths::writableLocation(where); QDir(folder).exists())
+            places << QUrl::fromLocalFile(folder);
+    places << QUrl::fromLocalFile(QStringLiteral("/media")); // pictures brought on a USB stick
+    chooser.setSidebarUrls(places);
     chooser.setStyleSheet(QStringLiteral("QWidget { font-size: 14pt; } QAbstractItemView::item { min-height: 44px; }"
                                          " QPushButton, QToolButton { min-height: 48px; min-width: 48px; }"));
     chooser.resize(1000, 660);

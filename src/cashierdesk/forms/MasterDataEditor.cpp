@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -271,8 +272,9 @@ QWidget *TMasterDataEditor::makeField(const TFormField &field) {
         break;
     case TFormField::TKind::Date: {
         auto *date = new QDateEdit(this);
-        date->setCalendarPopup(true);
+        date->setCalendarPopup(true); // a touch on the date opens a calendar large enough for a finger
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        date->calendarWidget()->setMinimumSize(440, 340);
         control = date;
         break;
     }
