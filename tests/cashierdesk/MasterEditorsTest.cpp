@@ -331,6 +331,14 @@ TEST_F(MasterEditorsTest, TheToolBarFollowsTheDataSetAndCancelAsksFirst) {
 TEST_F(MasterEditorsTest, ANewMemberHasItsDefaultsAndNeedsAMobileNumber) {
     auto editor = Open<TfrmDlgNameCard>();
     EXPECT_EQ(editor->windowTitle(), "会员管理");
+    // Every field is named by its label.
+    QStringList labels;
+    for (const char *field : {"custname", "custno", "points", "joindate", "post", "level", "address", "company"})
+        for (QLabel *label : editor->findChildren<QLabel *>())
+            if (label->buddy() == editor->field(field))
+                labels << label->text();
+    EXPECT_EQ(labels, QStringList({"会员名称：", "会员号码：", "会员积分：", "入会日期：", "会员职务：", "会员级别：",
+                                   "联系信息：", "公司名称："}));
     Press(*editor, C::New);
     EXPECT_TRUE(QRegularExpression("^会员\\d{4}$").match(qobject_cast<QLineEdit *>(editor->field("custname"))->text()).hasMatch());
     EXPECT_EQ(qobject_cast<QComboBox *>(editor->field("level"))->currentText(), "新会员");

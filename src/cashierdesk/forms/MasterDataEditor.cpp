@@ -305,7 +305,10 @@ void TMasterDataEditor::showRow() {
             line->setText(set_->displayText(field.field, value));
             line->setReadOnly(!editing);
             // A field that cannot be typed into does not look like one.
-            line->setStyleSheet(editing ? QString() : QStringLiteral("QLineEdit { background: #ececec; }"));
+            QPalette look = palette();
+            if (!editing)
+                look.setColor(QPalette::Base, QColor(0xec, 0xec, 0xec));
+            line->setPalette(look);
             continue;
         }
         if (auto *box = qobject_cast<QComboBox *>(control))
