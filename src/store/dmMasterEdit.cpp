@@ -69,11 +69,14 @@ const QList<TMasterColumn> &MasterColumns(TMasterTable table) {
     return members;
 }
 
-QList<TMasterRow> ReadMasterRows(TMasterTable table) {
+namespace {
+
+QList<TMasterRow> Rows(TMasterTable table, const QString &where, const QVariantMap &params) {
     const TTableText text = Text(table);
     const QStringList names = Names(table);
-    QSqlQuery query = DmConn().Exec(QStringLiteral("select %1, %2 from %3%4")
-                                        .arg(text.key, names.join(QStringLiteral(", ")), text.name, text.order));
+    QSqlQuery query = DmConn().Exec(QStringLiteral("select %1, %2 from %3%4%5")
+                                        .arg(text.key, names.join(QStringLiteral(", ")), text.name, where, text.order),
+                                    params);
     QList<TMasterRow> rows;
     while (query.next()) {
         TMasterRow row{query.value(0).toLongLong(), {}};
@@ -82,6 +85,20 @@ QList<TMasterRow> ReadMasterRows(TMasterTable table) {
         rows.append(row);
     }
     return rows;
+}
+
+} // namespace
+
+QList<TMasterRow> ReadMasterRows(TMasterTable table) {
+    return Rows(table, {}, {});
+}
+
+std::optional<TMasterRow> ReadMasterRow(TMasterTable table, qint64 key) {
+    const QList<TMasterRow> rows =
+        Rows(table, QStringLiteral(" where %1=:rowkey").arg(Text(table).key), {{QStringLiteral("rowkey"), key}});
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
 }
 
 qint64 InsertMasterRow(TMasterTable table, const QVariantMap &values) {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <optional>
+
 // dmMasterEdit: the rows that the master-data editors of the cashier desk change by hand: dish categories, rooms and
 // tables, dishes and members. Table and column names come only from the descriptions below; every value is bound.
 // Each call uses the calling thread's connection; database errors are raised as TDbError.
@@ -30,6 +32,8 @@ struct TMasterRow {
 
 // Every row in the editor's order (categories, rooms and dishes by sort number; members as stored).
 QList<TMasterRow> ReadMasterRows(TMasterTable table);
+// One row as stored; nothing when it is gone.
+std::optional<TMasterRow> ReadMasterRow(TMasterTable table, qint64 key);
 // Adds a row with the given values (a column left out or null takes the table's default); returns its key.
 qint64 InsertMasterRow(TMasterTable table, const QVariantMap &values);
 // Writes every column of the table's description from values.

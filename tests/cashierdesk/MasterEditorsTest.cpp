@@ -171,6 +171,7 @@ TEST_F(MasterEditorsTest, CategoriesAndRoomsAreAddedChangedAndDeletedInTheGrid) 
         TypeInCell(*editor, 0, "大厅");
         TypeInCell(*editor, c.titles.indexOf("排序号"), "3");
         TypeInCell(*editor, c.titles.indexOf("说明"), "靠窗");
+        KeepScreen(*editor, QString(c.name) + "_editing");
         editor->menuEntry(C::Save)->trigger();
         EXPECT_EQ(editor->dataSet()->state(), TState::Browse);
         EXPECT_FALSE(editor->keypad()->isVisible());
@@ -213,6 +214,11 @@ TEST_F(MasterEditorsTest, ARoomsPickListsStoreTheirValues) {
     EXPECT_EQ(Column("select roomname||'/'||roomtype||'/'||print||'/'||area from t_room"),
               QStringList{"A01/1/订单打印机03/七楼"});
     EXPECT_EQ(editor->grid()->model()->index(0, 1).data().toString(), "房间");
+    // A room saved without a kind shows the kind it was stored with.
+    Press(*editor, C::New);
+    TypeInCell(*editor, 0, "A02");
+    Press(*editor, C::Save);
+    EXPECT_EQ(editor->grid()->model()->index(1, 1).data().toString(), "台桌");
 
     const TGridColumn &areas = editor->dataSet()->gridColumn(3);
     ASSERT_EQ(areas.picks.size(), 21);

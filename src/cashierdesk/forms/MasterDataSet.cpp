@@ -146,16 +146,19 @@ bool TMasterDataSet::post() {
     QVariantMap values = buffer_.values;
     if (beforePost && !beforePost(values))
         return false;
+    std::optional<TMasterRow> stored;
     try {
         if (state_ == TState::Insert)
             buffer_.key = InsertMasterRow(table_, values);
         else
             UpdateMasterRow(table_, buffer_.key, values);
+        // As stored: a value left empty on a new row shows the table's default.
+        stored = ReadMasterRow(table_, buffer_.key);
     } catch (const TDbError &error) {
         refused(QStringLiteral("保存数据出错："), error.message());
         return false;
     }
-    buffer_.values = values;
+    buffer_.values = stored ? stored->values : values;
     rows_[current_] = buffer_;
     setState(TState::Browse);
     emitRowChanged(current_);
