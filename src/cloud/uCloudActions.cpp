@@ -4,6 +4,7 @@
 
 #include <QUrl>
 
+#include <cctype>
 #include <initializer_list>
 #include <utility>
 
@@ -227,7 +228,20 @@ QString SetBatchRoomRequest(const TLoginSnapshot &login, const QString &startNo,
 }
 
 QString DecodeAnswer(const QString &answer) {
-    return QUrl::fromPercentEncoding(answer.toUtf8());
+    // Only a "%" followed by two hexadecimal digits is an escape; any other "%" is the text's own.
+    const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+    const QByteArray text = answer.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && isHex(text[i + 1]) && isHex(text[i + 2])) {
+            bytes += char(text.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return QString::fromUtf8(bytes);
 }
 
 QString SetPassRequest(const TLoginSnapshot &login, const QString &oldPassword, const QString &newPassword) {

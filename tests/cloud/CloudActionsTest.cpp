@@ -92,6 +92,8 @@ TEST(CloudActions, TheOrderFormListsHeadAndLinesInTheCloudsOrder) {
     const QJsonObject parsed = QJsonDocument::fromJson(body.toUtf8()).object();
     EXPECT_EQ(parsed["body"].toArray()[1].toObject()["foodname"].toString(), "酸梅\"汤\"");
     EXPECT_EQ(DecodeAnswer(QStringLiteral("%7B%22msg%22:%22%E9%A2%84%E7%BA%A6%22%7D")), R"({"msg":"预约"})");
+    // An answer that came plain stays as it was, a lone "%" and a "+" included.
+    EXPECT_EQ(DecodeAnswer(QStringLiteral(R"({"msg":"已生成2个房台 100% a+b"})")), R"({"msg":"已生成2个房台 100% a+b"})");
 }
 
 TEST(CloudActions, APrintTagReachesTheCloudOnTheSignedPrefix) {
