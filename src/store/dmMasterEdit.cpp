@@ -50,12 +50,21 @@ const QList<TMasterColumn> &MasterColumns(TMasterTable table) {
     static const QList<TMasterColumn> foodTypes = {{"typename"}, {"sortno", K::Whole}, {"remark"}};
     static const QList<TMasterColumn> rooms = {{"roomname"}, {"roomtype", K::Whole}, {"print"},
                                                {"area"},     {"sortno", K::Whole},   {"remark"}};
-    static const QList<TMasterColumn> dishes = {
-        {"foodname"}, {"price", K::Real},    {"retailprice", K::Real}, {"unit"},          {"print"},
-        {"cooker"},   {"typename"},          {"typeno", K::Whole},     {"onsale", K::Flag}, {"cookway", K::Flag},
-        {"sortno", K::Whole}, {"image"},     {"memo"}};
-    static const QList<TMasterColumn> members = {{"custname"}, {"custno"},  {"points", K::Real}, {"joindate", K::Date},
-                                                 {"post"},     {"level"},   {"address"},         {"company"}};
+    static const QList<TMasterColumn> dishes = {{"foodname"},
+                                                {"price", K::Real},
+                                                {"retailprice", K::Real},
+                                                {"unit"},
+                                                {"print"},
+                                                {"cooker"},
+                                                {"typename"},
+                                                {"typeno", K::Whole},
+                                                {"onsale", K::Flag},
+                                                {"cookway", K::Flag},
+                                                {"sortno", K::Whole},
+                                                {"image"},
+                                                {"memo"}};
+    static const QList<TMasterColumn> members = {{"custname"}, {"custno"}, {"points", K::Real}, {"joindate", K::Date},
+                                                 {"post"},     {"level"},  {"address"},         {"company"}};
     switch (table) {
     case TMasterTable::FoodTypes:
         return foodTypes;
@@ -107,10 +116,10 @@ qint64 InsertMasterRow(TMasterTable table, const QVariantMap &values) {
     QStringList placeholders;
     for (const QString &name : names)
         placeholders << QLatin1Char(':') + name;
-    const QString sql = names.isEmpty() ? QStringLiteral("insert into %1 default values").arg(Text(table).name)
-                                        : QStringLiteral("insert into %1(%2) values(%3)")
-                                              .arg(Text(table).name, names.join(QLatin1Char(',')),
-                                                   placeholders.join(QLatin1Char(',')));
+    const QString sql =
+        names.isEmpty() ? QStringLiteral("insert into %1 default values").arg(Text(table).name)
+                        : QStringLiteral("insert into %1(%2) values(%3)")
+                              .arg(Text(table).name, names.join(QLatin1Char(',')), placeholders.join(QLatin1Char(',')));
     return DmConn().Exec(sql, bound).lastInsertId().toLongLong();
 }
 
@@ -121,9 +130,9 @@ void UpdateMasterRow(TMasterTable table, qint64 key, const QVariantMap &values) 
     for (const QString &name : bound.keys())
         assignments << name + QStringLiteral("=:") + name;
     bound.insert(QStringLiteral("rowkey"), key);
-    DmConn().Exec(
-        QStringLiteral("update %1 set %2 where %3=:rowkey").arg(text.name, assignments.join(QLatin1Char(',')), text.key),
-        bound);
+    DmConn().Exec(QStringLiteral("update %1 set %2 where %3=:rowkey")
+                      .arg(text.name, assignments.join(QLatin1Char(',')), text.key),
+                  bound);
 }
 
 void DeleteMasterRow(TMasterTable table, qint64 key) {

@@ -59,6 +59,7 @@ protected:
                 texts << button->text();
         return texts;
     }
+
 public:
     // Types as an input method does (Chinese comes in that way).
     static void Type(QLineEdit *line, const QString &text) {
@@ -94,6 +95,7 @@ public:
         line->selectAll();
         Type(line, text);
     }
+
 protected:
     QStringList Column(const QString &sql) {
         QStringList values;
@@ -139,10 +141,20 @@ struct TGridCase {
 
 TEST_F(MasterEditorsTest, CategoriesAndRoomsAreAddedChangedAndDeletedInTheGrid) {
     const TGridCase cases[] = {
-        {"categories", [] { return std::unique_ptr<TMasterDataEditor>(new TfrmDlgFoodType); }, "t_type", "typename",
-         "菜品分类设置", "菜品的分类设置", {"分类名称", "排序号", "说明"}},
-        {"rooms", [] { return std::unique_ptr<TMasterDataEditor>(new TfrmDlgRoomSet); }, "t_room", "roomname",
-         "菜品分类设置", "房间台桌设置", {"名称", "类型", "打印机", "区域", "排序号", "说明"}},
+        {"categories",
+         [] { return std::unique_ptr<TMasterDataEditor>(new TfrmDlgFoodType); },
+         "t_type",
+         "typename",
+         "菜品分类设置",
+         "菜品的分类设置",
+         {"分类名称", "排序号", "说明"}},
+        {"rooms",
+         [] { return std::unique_ptr<TMasterDataEditor>(new TfrmDlgRoomSet); },
+         "t_room",
+         "roomname",
+         "菜品分类设置",
+         "房间台桌设置",
+         {"名称", "类型", "打印机", "区域", "排序号", "说明"}},
     };
     for (const TGridCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,7 +241,8 @@ TEST_F(MasterEditorsTest, ARoomsPickListsStoreTheirValues) {
     QStringList printers;
     for (const TPick &pick : editor->dataSet()->gridColumn(2).picks)
         printers << pick.text;
-    EXPECT_EQ(printers, QStringList({"", "订单打印机", "订单打印机02", "订单打印机03", "订单打印机04", "订单打印机05"}));
+    EXPECT_EQ(printers,
+              QStringList({"", "订单打印机", "订单打印机02", "订单打印机03", "订单打印机04", "订单打印机05"}));
 }
 
 // ---- what every editor shares: refusals and the button states ----------------------------------------------
@@ -346,7 +359,9 @@ TEST_F(MasterEditorsTest, ANewMemberHasItsDefaultsAndNeedsAMobileNumber) {
     EXPECT_EQ(labels, QStringList({"会员名称：", "会员号码：", "会员积分：", "入会日期：", "会员职务：", "会员级别：",
                                    "联系信息：", "公司名称："}));
     Press(*editor, C::New);
-    EXPECT_TRUE(QRegularExpression("^会员\\d{4}$").match(qobject_cast<QLineEdit *>(editor->field("custname"))->text()).hasMatch());
+    EXPECT_TRUE(QRegularExpression("^会员\\d{4}$")
+                    .match(qobject_cast<QLineEdit *>(editor->field("custname"))->text())
+                    .hasMatch());
     EXPECT_EQ(qobject_cast<QComboBox *>(editor->field("level"))->currentText(), "新会员");
     EXPECT_EQ(qobject_cast<QLineEdit *>(editor->field("points"))->text(), "100");
     EXPECT_EQ(qobject_cast<QDateEdit *>(editor->field("joindate"))->date(), QDate(2018, 3, 2));
@@ -483,7 +498,8 @@ TEST_F(MasterEditorsTest, TheLocalGeneratorAddsTheNumberedRooms) {
         QStringList added;
     };
     const TCase cases[] = {
-        {"1", "20", "号台", "台桌", [] {
+        {"1", "20", "号台", "台桌",
+         [] {
              QStringList names;
              for (int n = 1; n <= 20; ++n)
                  names << QString::number(n) + "号台/0/100/8001";
@@ -502,7 +518,8 @@ TEST_F(MasterEditorsTest, TheLocalGeneratorAddsTheNumberedRooms) {
         EXPECT_EQ(prompts->texts("messageBox"), QStringList{"处理完成!"});
         EXPECT_EQ(prompts->texts("showDoing").size(), 1);
         EXPECT_EQ(Column(QString("select roomname||'/'||roomtype||'/'||sortno||'/'||userno from t_room where id>%1 "
-                                 "order by id").arg(before < 0 ? 0 : before)),
+                                 "order by id")
+                             .arg(before < 0 ? 0 : before)),
                   c.added);
     }
 
@@ -561,9 +578,10 @@ TEST_F(MasterEditorsTest, TheCloudGeneratorAsksTheCloud) {
         QString message;
         QStringList rooms;
     };
-    for (const TCase &c : {TCase{lmCloudService, "1", "2", MsgBox::IdYes, "处理完成!", {"1号包/1", "2号包/1"}},
-                           TCase{lmCloudView, "3", "3", MsgBox::IdYes, "处理完成!", {"1号包/1", "2号包/1", "3号包/1"}},
-                           TCase{lmCloudService, "1", "900", MsgBox::IdNo, "处理失败!", {"1号包/1", "2号包/1", "3号包/1"}}}) {
+    for (const TCase &c :
+         {TCase{lmCloudService, "1", "2", MsgBox::IdYes, "处理完成!", {"1号包/1", "2号包/1"}},
+          TCase{lmCloudView, "3", "3", MsgBox::IdYes, "处理完成!", {"1号包/1", "2号包/1", "3号包/1"}},
+          TCase{lmCloudService, "1", "900", MsgBox::IdNo, "处理失败!", {"1号包/1", "2号包/1", "3号包/1"}}}) {
         SCOPED_TRACE((c.first + "-" + c.last).toStdString());
         prompts->clear();
         SysInfo.LoginModel = c.mode;

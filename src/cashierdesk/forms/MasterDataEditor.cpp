@@ -29,8 +29,8 @@ constexpr int FieldHeight = 44;
 
 // Only what a number column can hold is typed into a number field.
 QValidator *NumberValidator(TValueKind kind, QObject *parent) {
-    const QString pattern = kind == TValueKind::Real ? QStringLiteral("-?\\d{0,9}(\\.\\d{0,4})?")
-                                                     : QStringLiteral("-?\\d{0,9}");
+    const QString pattern =
+        kind == TValueKind::Real ? QStringLiteral("-?\\d{0,9}(\\.\\d{0,4})?") : QStringLiteral("-?\\d{0,9}");
     return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
 }
 
@@ -108,22 +108,22 @@ TEditorLayout GridEditorLayout(const QString &caption, const QString &header, TM
     layout.table = table;
     layout.grid = grid;
     layout.commands = {{C::New, QStringLiteral("新增"), QStringLiteral("添加分类")},
-            {C::Edit, QStringLiteral("修改"), QStringLiteral("修改分类")},
-            {C::Save, QStringLiteral("保存数据"), QStringLiteral("保存数据")},
-            {C::Cancel, QStringLiteral("取消"), {}},
-            {C::Reload, QStringLiteral("刷新数据"), QStringLiteral("刷新数据")},
-            {C::Delete, QStringLiteral("删除"), QStringLiteral("删除分类")}};
+                       {C::Edit, QStringLiteral("修改"), QStringLiteral("修改分类")},
+                       {C::Save, QStringLiteral("保存数据"), QStringLiteral("保存数据")},
+                       {C::Cancel, QStringLiteral("取消"), {}},
+                       {C::Reload, QStringLiteral("刷新数据"), QStringLiteral("刷新数据")},
+                       {C::Delete, QStringLiteral("删除"), QStringLiteral("删除分类")}};
     layout.deleteQuestion = QStringLiteral("你是否真的要删除选择的分类？");
     return layout;
 }
 
 QList<TCommandText> RecordEditorCommands() {
     using C = TEditCommand;
-    return {{C::Exit, QStringLiteral("退出"), {}},  {C::First, QStringLiteral("首条"), {}},
+    return {{C::Exit, QStringLiteral("退出"), {}},    {C::First, QStringLiteral("首条"), {}},
             {C::Prior, QStringLiteral("上一条"), {}}, {C::Next, QStringLiteral("下一条"), {}},
-            {C::Last, QStringLiteral("末条"), {}},  {C::Reload, QStringLiteral("刷新"), {}},
-            {C::New, QStringLiteral("新增"), {}},   {C::Delete, QStringLiteral("删除"), {}},
-            {C::Cancel, QStringLiteral("取消"), {}}, {C::Save, QStringLiteral("保存"), {}},
+            {C::Last, QStringLiteral("末条"), {}},    {C::Reload, QStringLiteral("刷新"), {}},
+            {C::New, QStringLiteral("新增"), {}},     {C::Delete, QStringLiteral("删除"), {}},
+            {C::Cancel, QStringLiteral("取消"), {}},  {C::Save, QStringLiteral("保存"), {}},
             {C::Edit, QStringLiteral("修改"), {}}};
 }
 
@@ -190,30 +190,8 @@ TMasterDataEditor::TMasterDataEditor(const TEditorLayout &layout, QWidget *paren
     auto *body = new QVBoxLayout;
     body->setContentsMargins(12, 8, 12, 12);
     body->addLayout(toolBar_);
-    if (!layout.form.isEmpty()) {
-        auto *form = new QFormLayout;
-        form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        form->setVerticalSpacing(6);
-        // Two columns of fields beside each other, then what the editor adds.
-        auto *columns = new QHBoxLayout;
-        auto *second = new QFormLayout;
-        second->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        second->setVerticalSpacing(6);
-        const qsizetype half = (layout.form.size() + 1) / 2;
-        for (qsizetype i = 0; i < layout.form.size(); ++i) {
-            const TFormField &field = layout.form.at(i);
-            QWidget *control = makeField(field);
-            (i < half ? form : second)->addRow(field.label, control);
-        }
-        columns->addLayout(form);
-        columns->addSpacing(16);
-        columns->addLayout(second);
-        columns->addSpacing(16);
-        formSide_ = new QVBoxLayout;
-        columns->addLayout(formSide_);
-        columns->addStretch();
-        body->addLayout(columns);
-    }
+    if (!layout.form.isEmpty())
+        body->addLayout(makeForm());
     body->addWidget(grid_, 1);
     body->addWidget(keypad_);
 
@@ -222,13 +200,11 @@ TMasterDataEditor::TMasterDataEditor(const TEditorLayout &layout, QWidget *paren
     outer->addWidget(header_);
     outer->addLayout(body);
 
-    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &now) {
-                if (now.isValid() && !set_->setCurrent(now.row()))
-                    QMetaObject::invokeMethod(
-                        this, [this] { grid_->setCurrentIndex(set_->index(set_->current(), 0)); },
-                        Qt::QueuedConnection);
-            });
+    connect(grid_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &now) {
+        if (now.isValid() && !set_->setCurrent(now.row()))
+            QMetaObject::invokeMethod(
+                this, [this] { grid_->setCurrentIndex(set_->index(set_->current(), 0)); }, Qt::QueuedConnection);
+    });
     connect(set_, &TMasterDataSet::currentChanged, this, [this] {
         if (set_->current() >= 0 && grid_->currentIndex().row() != set_->current())
             grid_->setCurrentIndex(set_->index(set_->current(), std::max(0, grid_->currentIndex().column())));
@@ -245,6 +221,29 @@ TMasterDataEditor::TMasterDataEditor(const TEditorLayout &layout, QWidget *paren
         updateCommands();
     });
     updateCommands();
+}
+
+QLayout *TMasterDataEditor::makeForm() {
+    // Two columns of fields beside each other, then what the editor adds.
+    QFormLayout *columns[2] = {new QFormLayout, new QFormLayout};
+    for (QFormLayout *column : columns) {
+        column->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        column->setVerticalSpacing(6);
+    }
+    const qsizetype half = (layout_.form.size() + 1) / 2;
+    for (qsizetype i = 0; i < layout_.form.size(); ++i) {
+        const TFormField &field = layout_.form.at(i);
+        columns[i < half ? 0 : 1]->addRow(field.label, makeField(field));
+    }
+    auto *row = new QHBoxLayout;
+    row->addLayout(columns[0]);
+    row->addSpacing(16);
+    row->addLayout(columns[1]);
+    row->addSpacing(16);
+    formSide_ = new QVBoxLayout;
+    row->addLayout(formSide_);
+    row->addStretch();
+    return row;
 }
 
 QWidget *TMasterDataEditor::makeField(const TFormField &field) {

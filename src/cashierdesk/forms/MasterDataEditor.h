@@ -10,6 +10,7 @@
 class QAction;
 class QBoxLayout;
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QPushButton;
 class TOnScreenKeypad;
@@ -107,6 +108,7 @@ protected:
     virtual void showRow();
 
 private:
+    QLayout *makeForm();
     QWidget *makeField(const TFormField &field);
     void writeForm();
     void updateCommands();

@@ -265,8 +265,7 @@ QVariant TMasterDataSet::data(const QModelIndex &index, int role) const {
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::AccessibleTextRole)
         return {};
     const TGridColumn &column = grid_.at(index.column());
-    const QVariantMap &values =
-        editing() && index.row() == current_ ? buffer_.values : rows_.at(index.row()).values;
+    const QVariantMap &values = editing() && index.row() == current_ ? buffer_.values : rows_.at(index.row()).values;
     return displayText(column.field, values.value(column.field), column.picks);
 }
 

@@ -27,20 +27,21 @@ TEditorLayout Layout() {
     layout.caption = QStringLiteral("菜品信息设置");
     layout.header = QStringLiteral("菜品信息设置");
     layout.table = TMasterTable::Dishes;
-    layout.form = {
-        {QStringLiteral("foodname"), QStringLiteral("货品名称："), K::Line, {}, {}},
-        {QStringLiteral("price"), QStringLiteral("销售价格："), K::Number, {}, {}},
-        {QStringLiteral("retailprice"), QStringLiteral("原来价格："), K::Number, {}, {}},
-        {QStringLiteral("unit"), QStringLiteral("单         位："), K::OpenChoice,
-         {QStringLiteral("份"), QStringLiteral("只"), QStringLiteral("盒"), QStringLiteral("斤"), QStringLiteral("瓶"),
-          QStringLiteral("支")},
-         {}},
-        {QStringLiteral("print"), QStringLiteral("打印机："), K::Choice, PrinterChoices(), {}},
-        {QStringLiteral("cooker"), QStringLiteral("厨   师："), K::Line, {}, {}},
-        {QStringLiteral("typename"), QStringLiteral("分类名称："), K::Choice, {}, {}},
-        {QStringLiteral("onsale"), QStringLiteral("可售状态："), K::Check, {}, QStringLiteral("上架显示")},
-        {QStringLiteral("cookway"), QStringLiteral("菜式制作："), K::Check, {}, QStringLiteral("做法可选")},
-        {QStringLiteral("sortno"), QStringLiteral("顺序编号："), K::Number, {}, {}}};
+    layout.form = {{QStringLiteral("foodname"), QStringLiteral("货品名称："), K::Line, {}, {}},
+                   {QStringLiteral("price"), QStringLiteral("销售价格："), K::Number, {}, {}},
+                   {QStringLiteral("retailprice"), QStringLiteral("原来价格："), K::Number, {}, {}},
+                   {QStringLiteral("unit"),
+                    QStringLiteral("单         位："),
+                    K::OpenChoice,
+                    {QStringLiteral("份"), QStringLiteral("只"), QStringLiteral("盒"), QStringLiteral("斤"),
+                     QStringLiteral("瓶"), QStringLiteral("支")},
+                    {}},
+                   {QStringLiteral("print"), QStringLiteral("打印机："), K::Choice, PrinterChoices(), {}},
+                   {QStringLiteral("cooker"), QStringLiteral("厨   师："), K::Line, {}, {}},
+                   {QStringLiteral("typename"), QStringLiteral("分类名称："), K::Choice, {}, {}},
+                   {QStringLiteral("onsale"), QStringLiteral("可售状态："), K::Check, {}, QStringLiteral("上架显示")},
+                   {QStringLiteral("cookway"), QStringLiteral("菜式制作："), K::Check, {}, QStringLiteral("做法可选")},
+                   {QStringLiteral("sortno"), QStringLiteral("顺序编号："), K::Number, {}, {}}};
     layout.grid = {{QStringLiteral("foodname"), QStringLiteral("菜品名称"), {}},
                    {QStringLiteral("typename"), QStringLiteral("分类名称"), {}},
                    {QStringLiteral("price"), QStringLiteral("销售单价"), {}},

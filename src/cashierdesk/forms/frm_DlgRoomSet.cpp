@@ -1,8 +1,8 @@
 #include "frm_DlgRoomSet.h"
 
 #include "Prompts.h"
-#include "utFunctions.h"
 #include "frm_DlgBatchRoom.h"
+#include "utFunctions.h"
 
 #include <QPushButton>
 
@@ -30,10 +30,12 @@ TEditorLayout Layout() {
     return GridEditorLayout(
         QStringLiteral("菜品分类设置"), QStringLiteral("房间台桌设置"), TMasterTable::Rooms,
         {{QStringLiteral("roomname"), QStringLiteral("名称"), {}},
-         {QStringLiteral("roomtype"), QStringLiteral("类型"), {{QStringLiteral("台桌"), 0}, {QStringLiteral("房间"), 1}}},
+         {QStringLiteral("roomtype"),
+          QStringLiteral("类型"),
+          {{QStringLiteral("台桌"), 0}, {QStringLiteral("房间"), 1}}},
          {QStringLiteral("print"), QStringLiteral("打印机"),
-          Texts({QString(), QStringLiteral("订单打印机"), QStringLiteral("订单打印机02"), QStringLiteral("订单打印机03"),
-                 QStringLiteral("订单打印机04"), QStringLiteral("订单打印机05")})},
+          Texts({QString(), QStringLiteral("订单打印机"), QStringLiteral("订单打印机02"),
+                 QStringLiteral("订单打印机03"), QStringLiteral("订单打印机04"), QStringLiteral("订单打印机05")})},
          {QStringLiteral("area"), QStringLiteral("区域"), AreaPicks()},
          {QStringLiteral("sortno"), QStringLiteral("排序号"), {}},
          {QStringLiteral("remark"), QStringLiteral("说明"), {}}});
