@@ -16,6 +16,7 @@
 #include "uHTTPS.h"
 #include "uRestJsonBean.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -350,14 +351,12 @@ TEST_F(MasterEditorsTest, TheToolBarFollowsTheDataSetAndCancelAsksFirst) {
 TEST_F(MasterEditorsTest, ANewMemberHasItsDefaultsAndNeedsAMobileNumber) {
     auto editor = Open<TfrmDlgNameCard>();
     EXPECT_EQ(editor->windowTitle(), "会员管理");
-    // Every field is named by its label.
-    QStringList labels;
+    // Every field is named by its label for assistive technology.
+    QStringList names;
     for (const char *field : {"custname", "custno", "points", "joindate", "post", "level", "address", "company"})
-        for (QLabel *label : editor->findChildren<QLabel *>())
-            if (label->buddy() == editor->field(field))
-                labels << label->text();
-    EXPECT_EQ(labels, QStringList({"会员名称：", "会员号码：", "会员积分：", "入会日期：", "会员职务：", "会员级别：",
-                                   "联系信息：", "公司名称："}));
+        names << QAccessible::queryAccessibleInterface(editor->field(field))->text(QAccessible::Name);
+    EXPECT_EQ(names, QStringList({"会员名称：", "会员号码：", "会员积分：", "入会日期：", "会员职务：", "会员级别：",
+                                  "联系信息：", "公司名称："}));
     Press(*editor, C::New);
     EXPECT_TRUE(QRegularExpression("^会员\\d{4}$")
                     .match(qobject_cast<QLineEdit *>(editor->field("custname"))->text())
@@ -438,6 +437,7 @@ TEST_F(MasterEditorsTest, ADishTakesItsCategorysNumberAndAPictureKeptAsItIs) {
     EXPECT_TRUE(QRegularExpression("^Img180302090503\\d{4}\\.jpg$").match(first).hasMatch()) << first.toStdString();
     EXPECT_EQ(Bytes(station.file("images/" + first)), Bytes(chosen));
     EXPECT_FALSE(editor->imgFood->icon().isNull());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(editor->imgFood)->text(QAccessible::Name), "点击添加图片");
     KeepScreen(*editor, "dish_editor_editing");
     Press(*editor, C::Save);
     EXPECT_EQ(Column("select image from t_book where foodname='鱼香肉丝'"), QStringList{first});
