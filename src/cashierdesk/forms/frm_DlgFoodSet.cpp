@@ -8,7 +8,6 @@
 #include "utSystemConst.h"
 
 #include <QBoxLayout>
-#include <QFile>
 
 namespace {
 

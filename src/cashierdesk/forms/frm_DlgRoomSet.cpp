@@ -2,7 +2,6 @@
 
 #include "Prompts.h"
 #include "frm_DlgBatchRoom.h"
-#include "utFunctions.h"
 
 #include <QPushButton>
 
