@@ -1,212 +1,161 @@
 #include "JsonText.h"
 
-#include <string_view>
-#include <unordered_map>
-
 namespace {
 
 // Deep nesting in an answer would exhaust the stack; real answers are two or three levels deep.
 constexpr int MaxDepth = 256;
 
-class TJsonParser {
-public:
-    explicit TJsonParser(const QString &text) : s_(text) {}
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
 
-    std::unique_ptr<TJsonValue> parseDocument() {
-        auto value = std::make_unique<TJsonValue>();
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsHexDigit(QChar c) {
+    return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Checks one JSON text in a single pass and tells the kind of its value.
+class TJsonChecker {
+public:
+    TJsonChecker(QStringView text, QList<TJsonSpan> *nestedItems) : s_(text), nestedItems_(nestedItems) {}
+
+    TJsonSpan document() {
         skipBlanks();
-        if (!parseValue(*value, 0))
-            return nullptr;
+        const TJsonSpan root = span(0);
         skipBlanks();
-        return pos_ == s_.size() ? std::move(value) : nullptr;
+        if (!root.isValid() || pos_ != s_.size()) {
+            if (nestedItems_)
+                nestedItems_->clear();
+            return {};
+        }
+        return root;
     }
 
 private:
-    bool parseValue(TJsonValue &out, int depth) {
-        if (depth > MaxDepth || pos_ >= s_.size())
-            return false;
-        const QChar c = s_[pos_];
-        if (c == QLatin1Char('{'))
-            return parseObject(out, depth);
-        if (c == QLatin1Char('['))
-            return parseArray(out, depth);
-        if (c == QLatin1Char('"')) {
-            out.kind = TJsonValue::String;
-            return parseString(out.scalar);
-        }
-        if (c == QLatin1Char('-') || c.isDigit())
-            return parseNumber(out);
-        for (const auto &[word, kind] : {std::pair{"true", TJsonValue::Bool}, std::pair{"false", TJsonValue::Bool},
-                                         std::pair{"null", TJsonValue::Null}}) {
-            const QLatin1String w(word);
-            if (QStringView(s_).mid(pos_).startsWith(w)) {
-                pos_ += w.size();
-                out.kind = kind;
-                out.scalar = kind == TJsonValue::Null ? QString() : QString(w);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    bool parseObject(TJsonValue &out, int depth) {
-        out.kind = TJsonValue::Object;
-        ++pos_;
-        skipBlanks();
-        if (consume(QLatin1Char('}')))
-            return true;
-        for (;;) {
-            skipBlanks();
-            QString name;
-            if (pos_ >= s_.size() || s_[pos_] != QLatin1Char('"') || !parseString(name))
-                return false;
-            skipBlanks();
-            if (!consume(QLatin1Char(':')))
-                return false;
-            skipBlanks();
-            TJsonValue value;
-            if (!parseValue(value, depth + 1))
-                return false;
-            out.members.append({name, std::move(value)});
-            skipBlanks();
-            if (consume(QLatin1Char('}'))) {
-                out.members.squeeze(); // the rows of a large answer keep no room to grow
-                return true;
-            }
-            if (!consume(QLatin1Char(',')))
-                return false;
-        }
-    }
-
-    bool parseArray(TJsonValue &out, int depth) {
-        out.kind = TJsonValue::Array;
-        ++pos_;
-        skipBlanks();
-        if (consume(QLatin1Char(']')))
-            return true;
-        for (;;) {
-            skipBlanks();
-            TJsonValue value;
-            if (!parseValue(value, depth + 1))
-                return false;
-            out.items.append(std::move(value));
-            skipBlanks();
-            if (consume(QLatin1Char(']')))
-                return true;
-            if (!consume(QLatin1Char(',')))
-                return false;
-        }
-    }
-
-    // Short texts repeat in every row of an answer (member names, dates, names, small numbers): each is kept once
-    // and shared, so that an answer of many rows costs little more memory than its text.
-    QString shared(qsizetype start, qsizetype length) {
-        const QStringView view = QStringView(s_).mid(start, length);
-        if (length > SharedTextMax)
-            return view.toString();
-        const std::u16string_view key(reinterpret_cast<const char16_t *>(view.utf16()), size_t(length));
-        auto found = sharedTexts_.find(key);
-        if (found == sharedTexts_.end())
-            found = sharedTexts_.emplace(key, view.toString()).first;
-        return found->second;
-    }
-
-    bool parseString(QString &out) {
-        ++pos_; // opening quote
-        // The common case, a text without escapes, is taken in one piece.
+    TJsonSpan span(int depth) {
         const qsizetype start = pos_;
-        while (pos_ < s_.size() && s_[pos_] != QLatin1Char('"') && s_[pos_] != QLatin1Char('\\') &&
-               s_[pos_].unicode() >= 0x20)
-            ++pos_;
-        if (pos_ < s_.size() && s_[pos_] == QLatin1Char('"')) {
-            out = shared(start, pos_ - start);
-            ++pos_;
-            return true;
+        escaped_ = false;
+        const TJsonSpan::Kind kind = value(depth);
+        return {kind, s_.mid(start, pos_ - start), escaped_};
+    }
+
+    TJsonSpan::Kind value(int depth) {
+        if (depth > MaxDepth || pos_ >= s_.size())
+            return TJsonSpan::Invalid;
+        const QChar c = s_[pos_];
+        if (c == u'{')
+            return object(depth) ? TJsonSpan::Object : TJsonSpan::Invalid;
+        if (c == u'[')
+            return array(depth) ? TJsonSpan::Array : TJsonSpan::Invalid;
+        if (c == u'"')
+            return string() ? TJsonSpan::String : TJsonSpan::Invalid;
+        if (c == u'-' || IsDigit(c))
+            return number() ? TJsonSpan::Number : TJsonSpan::Invalid;
+        for (const auto &[word, kind] : {std::pair{u"true", TJsonSpan::Bool}, std::pair{u"false", TJsonSpan::Bool},
+                                         std::pair{u"null", TJsonSpan::Null}}) {
+            const QStringView w(word);
+            if (s_.mid(pos_).startsWith(w)) {
+                pos_ += w.size();
+                return kind;
+            }
         }
-        pos_ = start;
+        return TJsonSpan::Invalid;
+    }
+
+    bool object(int depth) {
+        ++pos_;
+        skipBlanks();
+        if (consume(u'}'))
+            return true;
+        for (;;) {
+            skipBlanks();
+            if (pos_ >= s_.size() || s_[pos_] != u'"' || !string())
+                return false;
+            skipBlanks();
+            if (!consume(u':'))
+                return false;
+            skipBlanks();
+            if (value(depth + 1) == TJsonSpan::Invalid)
+                return false;
+            skipBlanks();
+            if (consume(u'}'))
+                return true;
+            if (!consume(u','))
+                return false;
+        }
+    }
+
+    bool array(int depth) {
+        ++pos_;
+        skipBlanks();
+        if (consume(u']'))
+            return true;
+        for (;;) {
+            skipBlanks();
+            const TJsonSpan item = span(depth + 1);
+            if (!item.isValid())
+                return false;
+            if (depth == 1 && nestedItems_)
+                nestedItems_->append(item);
+            skipBlanks();
+            if (consume(u']'))
+                return true;
+            if (!consume(u','))
+                return false;
+        }
+    }
+
+    bool string() {
+        ++pos_; // opening quote
         while (pos_ < s_.size()) {
             const QChar c = s_[pos_++];
-            if (c == QLatin1Char('"'))
+            if (c == u'"')
                 return true;
             if (c.unicode() < 0x20)
                 return false;
-            if (c != QLatin1Char('\\')) {
-                out.append(c);
+            if (c != u'\\')
                 continue;
-            }
+            escaped_ = true;
             if (pos_ >= s_.size())
                 return false;
             const QChar e = s_[pos_++];
-            switch (e.unicode()) {
-            case '"':
-                out.append(QLatin1Char('"'));
-                break;
-            case '\\':
-                out.append(QLatin1Char('\\'));
-                break;
-            case '/':
-                out.append(QLatin1Char('/'));
-                break;
-            case 'b':
-                out.append(QLatin1Char('\b'));
-                break;
-            case 'f':
-                out.append(QLatin1Char('\f'));
-                break;
-            case 'n':
-                out.append(QLatin1Char('\n'));
-                break;
-            case 'r':
-                out.append(QLatin1Char('\r'));
-                break;
-            case 't':
-                out.append(QLatin1Char('\t'));
-                break;
-            case 'u': {
-                if (pos_ + 4 > s_.size())
-                    return false;
-                bool ok = false;
-                const ushort unit = QStringView(s_).mid(pos_, 4).toUShort(&ok, 16);
-                if (!ok)
-                    return false;
-                pos_ += 4;
-                out.append(QChar(unit));
-                break;
-            }
-            default:
+            if (e == u'u') {
+                for (int i = 0; i < 4; ++i, ++pos_)
+                    if (pos_ >= s_.size() || !IsHexDigit(s_[pos_]))
+                        return false;
+            } else if (!QStringView(u"\"\\/bfnrt").contains(e)) {
                 return false;
             }
         }
         return false;
     }
 
-    bool parseNumber(TJsonValue &out) {
-        const qsizetype start = pos_;
-        consume(QLatin1Char('-'));
+    bool number() {
+        consume(u'-');
         if (!digits())
             return false;
-        if (consume(QLatin1Char('.')) && !digits())
+        if (consume(u'.') && !digits())
             return false;
-        if (pos_ < s_.size() && (s_[pos_] == QLatin1Char('e') || s_[pos_] == QLatin1Char('E'))) {
-            ++pos_;
-            if (!consume(QLatin1Char('+')))
-                consume(QLatin1Char('-'));
+        if (consume(u'e') || consume(u'E')) {
+            if (!consume(u'+'))
+                consume(u'-');
             if (!digits())
                 return false;
         }
-        out.kind = TJsonValue::Number;
-        out.scalar = shared(start, pos_ - start);
         return true;
     }
 
     bool digits() {
         const qsizetype start = pos_;
-        while (pos_ < s_.size() && s_[pos_].isDigit() && s_[pos_].unicode() < 0x80)
+        while (pos_ < s_.size() && IsDigit(s_[pos_]))
             ++pos_;
         return pos_ > start;
     }
 
-    bool consume(QChar c) {
+    bool consume(char16_t c) {
         if (pos_ < s_.size() && s_[pos_] == c) {
             ++pos_;
             return true;
@@ -215,64 +164,229 @@ private:
     }
 
     void skipBlanks() {
-        while (pos_ < s_.size() && (s_[pos_] == QLatin1Char(' ') || s_[pos_] == QLatin1Char('\t') ||
-                                    s_[pos_] == QLatin1Char('\n') || s_[pos_] == QLatin1Char('\r')))
+        while (pos_ < s_.size() && IsBlank(s_[pos_]))
             ++pos_;
     }
 
-    static constexpr qsizetype SharedTextMax = 32;
-
-    const QString &s_;
+    QStringView s_;
+    QList<TJsonSpan> *nestedItems_;
     qsizetype pos_ = 0;
-    // Views into s_, which outlives the parse.
-    std::unordered_map<std::u16string_view, QString> sharedTexts_;
+    bool escaped_ = false; // the last string read has an escape
 };
 
+// Walking a text that TJsonChecker accepted: every value is known to be well formed, so it is only skipped.
+void SkipBlanks(QStringView s, qsizetype &pos) {
+    while (pos < s.size() && IsBlank(s[pos]))
+        ++pos;
+}
+
+// From the quote that opens a string to after the one that closes it; true when it holds an escape.
+bool SkipString(QStringView s, qsizetype &pos) {
+    bool escaped = false;
+    for (++pos; s[pos] != u'"'; ++pos)
+        if (s[pos] == u'\\') {
+            escaped = true;
+            ++pos;
+        }
+    ++pos;
+    return escaped;
+}
+
+TJsonSpan SkipValue(QStringView s, qsizetype &pos) {
+    const qsizetype start = pos;
+    const QChar c = s[pos];
+    TJsonSpan::Kind kind;
+    bool escaped = false;
+    if (c == u'"') {
+        kind = TJsonSpan::String;
+        escaped = SkipString(s, pos);
+    } else if (c == u'{' || c == u'[') {
+        kind = c == u'{' ? TJsonSpan::Object : TJsonSpan::Array;
+        int depth = 0;
+        do {
+            const QChar d = s[pos];
+            if (d == u'"') {
+                SkipString(s, pos);
+                continue;
+            }
+            if (d == u'{' || d == u'[')
+                ++depth;
+            else if (d == u'}' || d == u']')
+                --depth;
+            ++pos;
+        } while (depth > 0);
+    } else {
+        kind = c == u't' || c == u'f' ? TJsonSpan::Bool : c == u'n' ? TJsonSpan::Null : TJsonSpan::Number;
+        while (pos < s.size() && s[pos] != u',' && s[pos] != u']' && s[pos] != u'}' && !IsBlank(s[pos]))
+            ++pos;
+    }
+    return {kind, s.mid(start, pos - start), escaped};
+}
+
+// Between two items: blanks, then the comma or the closing bracket. False at the closing bracket.
+bool NextItem(QStringView s, qsizetype &pos) {
+    SkipBlanks(s, pos);
+    if (s[pos] == u',')
+        ++pos;
+    SkipBlanks(s, pos);
+    return s[pos] != u'}' && s[pos] != u']';
+}
+
+// The content of a string (its raw text with the quotes), escapes decoded, appended to out.
+void AppendDecoded(QStringView raw, QString &out) {
+    const QStringView content = raw.mid(1, raw.size() - 2);
+    for (qsizetype i = 0; i < content.size(); ++i) {
+        const QChar c = content[i];
+        if (c != u'\\') {
+            out.append(c);
+            continue;
+        }
+        const QChar e = content[++i];
+        switch (e.unicode()) {
+        case 'b':
+            out.append(u'\b');
+            break;
+        case 'f':
+            out.append(u'\f');
+            break;
+        case 'n':
+            out.append(u'\n');
+            break;
+        case 'r':
+            out.append(u'\r');
+            break;
+        case 't':
+            out.append(u'\t');
+            break;
+        case 'u':
+            out.append(QChar(content.mid(i + 1, 4).toUShort(nullptr, 16)));
+            i += 4;
+            break;
+        default: // " \ /
+            out.append(e);
+        }
+    }
+}
+
 // A string as it reads once its quotes are removed: an embedded quote was written as \" and leaves the backslash.
-QString quotelessString(const QString &content) {
-    if (!content.contains(QLatin1Char('"')))
-        return content; // shared, not copied
-    QString out = content;
-    out.replace(QLatin1Char('"'), QLatin1Char('\\'));
-    return out;
+void AppendQuoteless(QStringView raw, QString &out) {
+    const qsizetype from = out.size();
+    AppendDecoded(raw, out);
+    for (qsizetype i = from; i < out.size(); ++i)
+        if (out[i] == u'"')
+            out[i] = u'\\';
+}
+
+void AppendTextForm(const TJsonSpan &value, QString &out) {
+    switch (value.kind) {
+    case TJsonSpan::Invalid:
+        break;
+    case TJsonSpan::Null:
+    case TJsonSpan::Bool:
+    case TJsonSpan::Number:
+        out.append(value.raw);
+        break;
+    case TJsonSpan::String:
+        AppendQuoteless(value.raw, out);
+        break;
+    case TJsonSpan::Array: {
+        out.append(u'[');
+        TJsonItems items(value);
+        TJsonSpan item;
+        for (bool first = true; items.next(item); first = false) {
+            if (!first)
+                out.append(u',');
+            AppendTextForm(item, out);
+        }
+        out.append(u']');
+        break;
+    }
+    case TJsonSpan::Object: {
+        out.append(u'{');
+        TJsonMembers members(value);
+        TJsonSpan name;
+        TJsonSpan member;
+        for (bool first = true; members.next(name, member); first = false) {
+            if (!first)
+                out.append(u',');
+            AppendQuoteless(name.raw, out);
+            out.append(u':');
+            AppendTextForm(member, out);
+        }
+        out.append(u'}');
+        break;
+    }
+    }
 }
 
 } // namespace
 
-const TJsonValue *TJsonValue::member(const QString &name) const {
-    if (kind != Object)
-        return nullptr;
-    for (const auto &m : members)
-        if (m.first == name)
-            return &m.second;
-    return nullptr;
+TJsonSpan ReadJson(QStringView text, QList<TJsonSpan> *nestedItems) {
+    if (nestedItems)
+        nestedItems->clear();
+    return TJsonChecker(text, nestedItems).document();
 }
 
-QString TJsonValue::textForm() const {
-    switch (kind) {
-    case Null:
-        return QStringLiteral("null");
-    case Bool:
-    case Number:
-        return scalar;
-    case String:
-        return quotelessString(scalar);
-    case Array: {
-        QStringList parts;
-        for (const auto &item : items)
-            parts.append(item.textForm());
-        return QLatin1Char('[') + parts.join(QLatin1Char(',')) + QLatin1Char(']');
-    }
-    case Object: {
-        QStringList parts;
-        for (const auto &m : members)
-            parts.append(quotelessString(m.first) + QLatin1Char(':') + m.second.textForm());
-        return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
-    }
-    }
+TJsonMembers::TJsonMembers(TJsonSpan object) : s_(object.raw), pos_(object.kind == TJsonSpan::Object ? 1 : 0) {
+    if (object.kind != TJsonSpan::Object)
+        s_ = {};
+}
+
+bool TJsonMembers::next(TJsonSpan &name, TJsonSpan &value) {
+    if (s_.isEmpty() || !NextItem(s_, pos_))
+        return false;
+    name = SkipValue(s_, pos_);
+    SkipBlanks(s_, pos_);
+    ++pos_; // the colon
+    SkipBlanks(s_, pos_);
+    value = SkipValue(s_, pos_);
+    return true;
+}
+
+TJsonItems::TJsonItems(TJsonSpan array) : s_(array.raw), pos_(array.kind == TJsonSpan::Array ? 1 : 0) {
+    if (array.kind != TJsonSpan::Array)
+        s_ = {};
+}
+
+bool TJsonItems::next(TJsonSpan &item) {
+    if (s_.isEmpty() || !NextItem(s_, pos_))
+        return false;
+    item = SkipValue(s_, pos_);
+    return true;
+}
+
+bool TJsonSpan::isText(QStringView text) const {
+    if (kind != String)
+        return false;
+    if (!escaped)
+        return raw.mid(1, raw.size() - 2) == text;
+    QString decoded;
+    AppendDecoded(raw, decoded);
+    return decoded == text;
+}
+
+TJsonSpan TJsonSpan::member(QStringView name) const {
+    TJsonMembers members(*this);
+    TJsonSpan written;
+    TJsonSpan value;
+    while (members.next(written, value))
+        if (written.isText(name))
+            return value;
     return {};
 }
 
-std::unique_ptr<TJsonValue> ParseJson(const QString &text) {
-    return TJsonParser(text).parseDocument();
+QStringView TJsonSpan::textForm(QString &scratch) const {
+    if (kind == String && !escaped)
+        return raw.mid(1, raw.size() - 2);
+    if (kind == Null || kind == Bool || kind == Number)
+        return raw;
+    scratch.clear();
+    AppendTextForm(*this, scratch);
+    return scratch;
+}
+
+QString TJsonSpan::textForm() const {
+    QString text;
+    const QStringView form = textForm(text);
+    return form.data() == text.constData() ? text : form.toString();
 }

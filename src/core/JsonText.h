@@ -1,24 +1,54 @@
 #pragma once
 
 #include <QList>
-#include <QPair>
 #include <QString>
+#include <QStringView>
 
-#include <memory>
+// JSON read where it lies: a value is a view into the text it came in, never a copy or a tree, so that an answer
+// of many rows costs little more than its text. The text must outlive every view taken from it.
+struct TJsonSpan {
+    enum Kind { Invalid, Null, Bool, Number, String, Array, Object };
+    Kind kind = Invalid;
+    QStringView raw;      // the value's JSON text as written; a string with its quotes
+    bool escaped = false; // a string with an escape in it (its content differs from what is written)
 
-// A parsed JSON value that remembers what the cloud sent: a number keeps its digits as written.
-struct TJsonValue {
-    enum Kind { Null, Bool, Number, String, Array, Object };
-    Kind kind = Null;
-    QString scalar;          // Number: the digits as sent; Bool: "true"/"false"; String: the decoded content
-    QList<TJsonValue> items; // Array
-    QList<QPair<QString, TJsonValue>> members; // Object, in the order sent
-
-    // First member of that name, or nullptr (also when this is no object).
-    const TJsonValue *member(const QString &name) const;
-    // The value's JSON text with every double quote removed; inside strings an embedded quote leaves a backslash.
+    bool isValid() const { return kind != Invalid; }
+    // A string whose content is that text.
+    bool isText(QStringView text) const;
+    // First member of that name of an object; Invalid when there is none or this is no object.
+    TJsonSpan member(QStringView name) const;
+    // The value as the cloud's readers take it: a number's digits as sent, true/false/null as words, a string
+    // decoded with each embedded double quote turned into a backslash, an object or array as its JSON text with
+    // every double quote removed. A string without escapes is a view of the text; anything else is made in scratch,
+    // whose content the view then shows (scratch must outlive it).
+    QStringView textForm(QString &scratch) const;
     QString textForm() const;
 };
 
-// Parses a whole JSON text; nullptr when it is not valid JSON.
-std::unique_ptr<TJsonValue> ParseJson(const QString &text);
+// The whole text as one JSON value (blanks around it allowed, nesting at most 256 deep); Invalid when it is none.
+// When nestedItems is given, it receives the items of every array that is a member of the root (the rows of an
+// answer), found in the same pass.
+TJsonSpan ReadJson(QStringView text, QList<TJsonSpan> *nestedItems = nullptr);
+
+// The members of an object in the order sent; the object must come from ReadJson.
+class TJsonMembers {
+public:
+    explicit TJsonMembers(TJsonSpan object);
+    // The next member: its name (a string) and its value.
+    bool next(TJsonSpan &name, TJsonSpan &value);
+
+private:
+    QStringView s_;
+    qsizetype pos_ = 0;
+};
+
+// The items of an array in order; the array must come from ReadJson.
+class TJsonItems {
+public:
+    explicit TJsonItems(TJsonSpan array);
+    bool next(TJsonSpan &item);
+
+private:
+    QStringView s_;
+    qsizetype pos_ = 0;
+};

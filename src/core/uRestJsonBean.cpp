@@ -1,72 +1,81 @@
 #include "uRestJsonBean.h"
 
-#include "JsonText.h"
+#include <algorithm>
 
 TRestJsonBean::TRestJsonBean(const QString &jsonString) : FJSOINString(jsonString) {
-    std::unique_ptr<TJsonValue> parsed = ParseJson(jsonString.trimmed());
-    if (parsed && parsed->kind != TJsonValue::Object)
+    // The rows are found while the answer is checked: reading row after row never walks the answer again.
+    const TJsonSpan parsed = ReadJson(QStringView(FJSOINString).trimmed(), &FNestedItems);
+    if (parsed.isValid() && parsed.kind != TJsonSpan::Object)
         throw EJsonError("the answer is not a JSON object");
-    FJSONObject = std::move(parsed);
-    // A data array is taken as the rows. Its kind is looked at rather than its text, which would be a second copy
-    // of a large answer.
+    FJSONObject = parsed;
     preparedGetValue();
 }
-
-TRestJsonBean::~TRestJsonBean() = default;
 
 void TRestJsonBean::clearall() {
     Fdata.clear();
     Fmsg.clear();
     Fsuccess.clear();
-    FDataJSONArray = nullptr;
-    FJSONObject.reset();
+    FDataRows.clear();
+    FNestedItems.clear();
+    FJSONObject = {};
 }
 
 void TRestJsonBean::preparedGetValue() {
-    const TJsonValue *member = FJSONObject ? FJSONObject->member(QStringLiteral("data")) : nullptr;
-    FDataJSONArray = member && member->kind == TJsonValue::Array ? member : nullptr;
+    // A data array is taken as the rows: the items found in it.
+    const TJsonSpan data = FJSONObject.member(u"data");
+    FDataRows = {};
+    if (data.kind != TJsonSpan::Array)
+        return;
+    const auto inData = [&data](const TJsonSpan &item) {
+        return item.raw.data() > data.raw.data() && item.raw.data() < data.raw.data() + data.raw.size();
+    };
+    const auto first = std::find_if(FNestedItems.cbegin(), FNestedItems.cend(), inData);
+    const auto last = std::find_if_not(first, FNestedItems.cend(), inData);
+    // Usually every item found is a row: the list is then shared, not copied.
+    FDataRows = FNestedItems.mid(first - FNestedItems.cbegin(), last - first);
 }
 
 QString TRestJsonBean::success() {
-    const TJsonValue *member = FJSONObject ? FJSONObject->member(QStringLiteral("success")) : nullptr;
-    Fsuccess = member ? member->textForm() : QStringLiteral("-1");
+    const TJsonSpan member = FJSONObject.member(u"success");
+    Fsuccess = member.isValid() ? member.textForm() : QStringLiteral("-1");
     return Fsuccess;
 }
 
 QString TRestJsonBean::msg() {
-    const TJsonValue *member = FJSONObject ? FJSONObject->member(QStringLiteral("msg")) : nullptr;
-    Fmsg = member ? member->textForm() : QString();
+    Fmsg = FJSONObject.member(u"msg").textForm();
     return Fmsg;
 }
 
 QString TRestJsonBean::data() {
-    const TJsonValue *member = FJSONObject ? FJSONObject->member(QStringLiteral("data")) : nullptr;
-    Fdata = member ? member->textForm() : QString();
+    Fdata = FJSONObject.member(u"data").textForm();
     return Fdata;
 }
 
 int TRestJsonBean::count() const {
-    return FDataJSONArray ? int(FDataJSONArray->items.size()) : 0;
+    return int(FDataRows.size());
+}
+
+TJsonSpan TRestJsonBean::row(int iRow) const {
+    return iRow >= 0 && iRow < count() ? FDataRows.at(iRow) : TJsonSpan();
 }
 
 namespace {
-QString memberText(const TJsonValue *holder, const QString &fieldname, const char *where) {
-    if (!holder || holder->kind != TJsonValue::Object)
+QString memberText(const TJsonSpan &holder, const QString &fieldname, const char *where) {
+    if (holder.kind != TJsonSpan::Object)
         throw EJsonError(std::string(where) + " is not a JSON object");
-    const TJsonValue *value = holder->member(fieldname);
-    if (!value)
+    const TJsonSpan value = holder.member(fieldname);
+    if (!value.isValid())
         throw EJsonError(std::string(where) + " has no member " + fieldname.toStdString());
-    return value->textForm();
+    return value.textForm();
 }
 } // namespace
 
 QString TRestJsonBean::dataValue(const QString &fieldname) const {
-    const TJsonValue *dataMember = FJSONObject ? FJSONObject->member(QStringLiteral("data")) : nullptr;
-    return memberText(dataMember, fieldname, "data");
+    return memberText(FJSONObject.member(u"data"), fieldname, "data");
 }
 
 QString TRestJsonBean::dataValue(int iRow, const QString &fieldname) const {
     if (iRow < 0 || iRow >= count())
         return {};
-    return memberText(&FDataJSONArray->items.at(iRow), fieldname, "row");
+    return memberText(FDataRows.at(iRow), fieldname, "row");
 }

@@ -86,23 +86,31 @@ std::unique_ptr<TRestJsonBean> TSysOrderThread::Fetch(const QString &request) {
     }
 }
 
-QStringList TSysOrderThread::StoreRows(TRestJsonBean &bean, TStoreRow storeRow) {
-    QStringList ids;
-    QSet<QString> seen;
+QList<qint64> TSysOrderThread::StoreRows(const TRestJsonBean &bean, TStoreRow storeRow) {
+    QList<qint64> ids;
+    QSet<qint64> seen;
+    ids.reserve(bean.count());
+    seen.reserve(bean.count());
     TOrderRowStore store(Db());
     RunInTransaction(Db(), [&] {
-        for (int row = 0; row < bean.count(); ++row) {
+        for (int i = 0; i < bean.count(); ++i) {
             if (isInterruptionRequested())
                 throw TStopRequested();
-            const QString id = bean.dataValue(row, QStringLiteral("id"));
-            if (seen.contains(id)) {
+            const TCloudRow row(bean.row(i));
+            qint64 id = -1;
+            try {
+                id = row.id(u"id");
+            } catch (const TConvertError &) {
+                // storeRow refuses the row and logs why.
+            }
+            if (id >= 0 && seen.contains(id)) {
                 // The first row of that id is the one stored and confirmed; a second must not silently replace it.
-                LogRefusal(id, QStringLiteral("同步数据重复：") + id);
+                LogRefusal(QString::number(id), QStringLiteral("同步数据重复：") + QString::number(id));
                 continue;
             }
             seen.insert(id);
             try {
-                (this->*storeRow)(store, bean, row);
+                (this->*storeRow)(store, row, bean);
                 ids.append(id);
             } catch (const TStopRequested &) {
                 throw;
@@ -125,14 +133,17 @@ bool TSysOrderThread::LogRefusal(const QString &rowKey, const QString &text) {
     return true;
 }
 
-void TSysOrderThread::SetSynTag(TSyncKind kind, const QStringList &ids) {
+void TSysOrderThread::SetSynTag(TSyncKind kind, const QList<qint64> &ids) {
     // Long id lists go in several requests: common web servers refuse a request line of more than about 8 KiB,
     // and rows that are never confirmed would be sent again for ever.
     qsizetype from = 0;
     do {
         if (isInterruptionRequested())
             throw TStopRequested();
-        HttpGet(SetSynTagRequest(FLogin, kind, ids.mid(from, SynTagChunk)));
+        QStringList chunk;
+        for (qsizetype i = from; i < qMin(from + SynTagChunk, ids.size()); ++i)
+            chunk.append(QString::number(ids[i]));
+        HttpGet(SetSynTagRequest(FLogin, kind, chunk));
         from += SynTagChunk;
     } while (from < ids.size());
 }
@@ -167,111 +178,122 @@ void TSysOrderThread::SynPayLog() {
     SyncRows(SynPayLogRequest(FLogin, maxId), TSyncKind::Payments, &TSysOrderThread::StorePayment);
 }
 
-void TSysOrderThread::StoreHead(TOrderRowStore &store, TRestJsonBean &bean, int row) {
-    const TCloudRow r(bean, row);
-    const QString key = QStringLiteral("H") + r.text(QStringLiteral("id"));
+void TSysOrderThread::StoreHead(TOrderRowStore &store, const TCloudRow &r, const TRestJsonBean &) {
     const QString updatePrefix = QStringLiteral("同步更新表头处理参数出错：");
     const QString dataPrefix = QStringLiteral("同步更新表头处理数据出错：");
     bool known = false;
-    RowStep(key, updatePrefix, [&] { known = store.HeadKnown(r.text(QStringLiteral("billno"))); });
+    RowStep(r, u'H', updatePrefix, [&] { known = store.HeadKnown(r.text(u"billno")); });
     if (!known) {
-        QVariantMap values;
-        RowStep(key, QStringLiteral("同步插入表头处理参数出错："), [&] {
-            values = {
-                {QStringLiteral("SID"), r.id(QStringLiteral("id"))},
-                {QStringLiteral("billdate"), r.textOrNull(QStringLiteral("billdate"))},
-                {QStringLiteral("amount"), r.number(QStringLiteral("amount"))},
-                {QStringLiteral("qty"), r.number(QStringLiteral("qty"))},
-                {QStringLiteral("discount"), r.integer(QStringLiteral("discount"))},
-                {QStringLiteral("paid"), r.number(QStringLiteral("paid"))},
-                {QStringLiteral("dib"), r.number(QStringLiteral("dib"))},
-                {QStringLiteral("status"), r.integer(QStringLiteral("status"))},
-                {QStringLiteral("printed"), r.integer(QStringLiteral("printed"))},
-            };
-            for (const char *field : {"billno", "ordertime", "userno", "username", "admin", "tablenum", "payway",
-                                      "cardno", "print", "remark"})
-                values.insert(QLatin1String(field), r.text(QLatin1String(field)));
+        THeadInsert head;
+        RowStep(r, u'H', QStringLiteral("同步插入表头处理参数出错："), [&] {
+            head.SID = r.id(u"id");
+            head.billdate = r.text(u"billdate");
+            head.amount = r.number(u"amount");
+            head.qty = r.number(u"qty");
+            head.discount = r.integer(u"discount");
+            head.paid = r.number(u"paid");
+            head.dib = r.number(u"dib");
+            head.status = r.integer(u"status");
+            head.printed = r.integer(u"printed");
+            head.billno = r.text(u"billno");
+            head.ordertime = r.text(u"ordertime");
+            head.userno = r.text(u"userno");
+            head.username = r.text(u"username");
+            head.admin = r.text(u"admin");
+            head.tablenum = r.text(u"tablenum");
+            head.payway = r.text(u"payway");
+            head.cardno = r.text(u"cardno");
+            head.print = r.text(u"print");
+            head.remark = r.text(u"remark");
         });
-        RowStep(key, dataPrefix, [&] { store.InsertHead(values); });
+        RowStep(r, u'H', dataPrefix, [&] { store.InsertHead(head); });
         return;
     }
-    QVariantMap values;
-    RowStep(key, updatePrefix, [&] {
-        const qint64 status = r.integer(QStringLiteral("status"));
-        values = {
-            {QStringLiteral("SID"), r.id(QStringLiteral("id"))},
-            {QStringLiteral("status"), status},
-            {QStringLiteral("isok"), r.integer(QStringLiteral("isok"))},
-            {QStringLiteral("paid"), r.number(QStringLiteral("paid"))},
-            // A head sent again asks for its bill again (dishes were added), unless it is paid.
-            {QStringLiteral("printed"), status == 2 ? 1 : 2},
-            {QStringLiteral("paydate"), r.textOrNull(QStringLiteral("paydate"))},
-            {QStringLiteral("amount"), r.number(QStringLiteral("amount"))},
-            {QStringLiteral("qty"), r.number(QStringLiteral("qty"))},
-        };
-        for (const char *field : {"ordertime", "tablenum", "numberno", "print", "remark"})
-            values.insert(QLatin1String(field), r.text(QLatin1String(field)));
+    THeadUpdate head;
+    RowStep(r, u'H', updatePrefix, [&] {
+        head.SID = r.id(u"id");
+        head.status = r.integer(u"status");
+        head.isok = r.integer(u"isok");
+        head.paid = r.number(u"paid");
+        // A head sent again asks for its bill again (dishes were added), unless it is paid.
+        head.printed = head.status == 2 ? 1 : 2;
+        head.paydate = r.text(u"paydate");
+        head.amount = r.number(u"amount");
+        head.qty = r.number(u"qty");
+        head.ordertime = r.text(u"ordertime");
+        head.tablenum = r.text(u"tablenum");
+        head.numberno = r.text(u"numberno");
+        head.print = r.text(u"print");
+        head.remark = r.text(u"remark");
     });
-    RowStep(key, dataPrefix, [&] { store.UpdateHead(values); });
+    RowStep(r, u'H', dataPrefix, [&] { store.UpdateHead(head); });
 }
 
-void TSysOrderThread::StoreBody(TOrderRowStore &store, TRestJsonBean &bean, int row) {
-    const TCloudRow r(bean, row);
-    const QString key = QStringLiteral("B") + r.text(QStringLiteral("id"));
-    QVariantMap values;
+void TSysOrderThread::StoreBody(TOrderRowStore &store, const TCloudRow &r, const TRestJsonBean &bean) {
+    TDishRow dish;
     bool known = false;
-    RowStep(key, QStringLiteral("同步表体设置参数出错："), [&] {
-        values = {
-            {QStringLiteral("SID"), r.id(QStringLiteral("id"))},
-            {QStringLiteral("billdate"), r.textOrNull(QStringLiteral("billdate"))},
-            {QStringLiteral("foodno"), r.integer(QStringLiteral("foodno"))},
-            {QStringLiteral("qty"), r.integer(QStringLiteral("qty"))},
-            {QStringLiteral("discount"), r.integer(QStringLiteral("discount"))},
-            {QStringLiteral("printed"), r.integer(QStringLiteral("printed"))},
-            {QStringLiteral("status"), r.integer(QStringLiteral("status"))},
-            {QStringLiteral("price"), r.number(QStringLiteral("price"))},
-            {QStringLiteral("costprice"), r.number(QStringLiteral("costprice"))},
-        };
-        for (const char *field : {"orderno", "billno", "tablenum", "admin", "foodname", "unit", "hobby", "image",
-                                  "userno", "username", "cooker", "cookerno", "print", "remark"})
-            values.insert(QLatin1String(field), r.text(QLatin1String(field)));
-        known = store.DishKnown(values.value(QStringLiteral("SID")).toLongLong());
+    RowStep(r, u'B', QStringLiteral("同步表体设置参数出错："), [&] {
+        dish.SID = r.id(u"id");
+        dish.billdate = r.text(u"billdate");
+        dish.foodno = r.integer(u"foodno");
+        dish.qty = r.integer(u"qty");
+        dish.discount = r.integer(u"discount");
+        dish.printed = r.integer(u"printed");
+        dish.status = r.integer(u"status");
+        dish.price = r.number(u"price");
+        dish.costprice = r.number(u"costprice");
+        dish.orderno = r.text(u"orderno");
+        dish.billno = r.text(u"billno");
+        dish.tablenum = r.text(u"tablenum");
+        dish.admin = r.text(u"admin");
+        dish.foodname = r.text(u"foodname");
+        dish.unit = r.text(u"unit");
+        dish.hobby = r.text(u"hobby");
+        dish.image = r.text(u"image");
+        dish.userno = r.text(u"userno");
+        dish.username = r.text(u"username");
+        dish.cooker = r.text(u"cooker");
+        dish.cookerno = r.text(u"cookerno");
+        dish.print = r.text(u"print");
+        dish.remark = r.text(u"remark");
+        known = store.DishKnown(dish.SID);
     });
-    // The failure text carries the whole answer, made only when a statement fails.
+    // The failure text carries the whole answer.
     RowStep(
-        key, QStringLiteral("同步表体处理数据出错："),
-        [&] { known ? store.UpdateDish(values) : store.InsertDish(values); }, [&bean] { return bean.text(); });
+        r, u'B', QStringLiteral("同步表体处理数据出错："),
+        [&] { known ? store.UpdateDish(dish) : store.InsertDish(dish); }, &bean);
 }
 
-void TSysOrderThread::StorePayment(TOrderRowStore &store, TRestJsonBean &bean, int row) {
-    const TCloudRow r(bean, row);
-    const QString key = QStringLiteral("L") + r.text(QStringLiteral("id"));
-    QVariantMap values;
+void TSysOrderThread::StorePayment(TOrderRowStore &store, const TCloudRow &r, const TRestJsonBean &) {
+    TPaymentRow payment;
     bool known = false;
-    RowStep(key, QStringLiteral("同步付款日志设置参数出错："), [&] {
-        values = {
-            {QStringLiteral("SID"), r.id(QStringLiteral("id"))},
-            {QStringLiteral("payway"), r.integer(QStringLiteral("payway"))},
-            {QStringLiteral("payval"), r.number(QStringLiteral("payval"))},
-            {QStringLiteral("resultcode"), r.text(QStringLiteral("result_code"))},
-        };
-        for (const char *field : {"billno", "userno", "admin", "billdate", "paytype"})
-            values.insert(QLatin1String(field), r.text(QLatin1String(field)));
-        known = store.PaymentKnown(values.value(QStringLiteral("SID")).toLongLong());
+    RowStep(r, u'L', QStringLiteral("同步付款日志设置参数出错："), [&] {
+        payment.SID = r.id(u"id");
+        payment.payway = r.integer(u"payway");
+        payment.payval = r.number(u"payval");
+        payment.resultcode = r.text(u"result_code");
+        payment.billno = r.text(u"billno");
+        payment.userno = r.text(u"userno");
+        payment.admin = r.text(u"admin");
+        payment.billdate = r.text(u"billdate");
+        payment.paytype = r.text(u"paytype");
+        known = store.PaymentKnown(payment.SID);
     });
-    RowStep(key, QStringLiteral("同步付款日志处理数据出错："),
-            [&] { known ? store.UpdatePayment(values) : store.InsertPayment(values); });
+    RowStep(r, u'L', QStringLiteral("同步付款日志处理数据出错："),
+            [&] { known ? store.UpdatePayment(payment) : store.InsertPayment(payment); });
 }
 
-void TSysOrderThread::RowStep(const QString &rowKey, const QString &prefix, const std::function<void()> &step,
-                              const std::function<QString()> &suffix) {
+template <class Step>
+void TSysOrderThread::RowStep(const TCloudRow &row, QChar kind, const QString &prefix, Step step,
+                              const TRestJsonBean *withAnswer) {
     try {
         step();
     } catch (const TConvertError &e) {
-        LogRefusal(rowKey, prefix + e.message());
+        LogRefusal(QString(kind).append(row.text(u"id")), prefix + e.message());
         throw;
     } catch (const TDbError &e) {
-        LogRefusal(rowKey, prefix + e.message() + (suffix ? suffix() : QString()));
+        LogRefusal(QString(kind).append(row.text(u"id")),
+                   prefix + e.message() + (withAnswer ? withAnswer->text() : QString()));
         throw;
     }
 }

@@ -9,9 +9,9 @@
 #include <QStringList>
 #include <QThread>
 
-#include <functional>
 #include <memory>
 
+class TCloudRow;
 class TOrderRowStore;
 class TRestJsonBean;
 class TSyncWatchdog;
@@ -60,20 +60,21 @@ protected:
 private:
     // Sends a fetch; the answer's envelope when it is a successful one, nullptr otherwise.
     std::unique_ptr<TRestJsonBean> Fetch(const QString &request);
-    using TStoreRow = void (TSysOrderThread::*)(TOrderRowStore &, TRestJsonBean &, int);
+    using TStoreRow = void (TSysOrderThread::*)(TOrderRowStore &, const TCloudRow &, const TRestJsonBean &);
     // One step: fetches the answer, stores its rows and confirms the stored ones under their kind; a database
     // error of the whole step is logged and the cycle goes on.
     void SyncRows(const QString &request, TSyncKind kind, TStoreRow storeRow);
     // Stores every row through storeRow inside one durable transaction; returns the ids of the stored rows.
-    QStringList StoreRows(TRestJsonBean &bean, TStoreRow storeRow);
-    void SetSynTag(TSyncKind kind, const QStringList &ids);
-    void StoreHead(TOrderRowStore &store, TRestJsonBean &bean, int row);
-    void StoreBody(TOrderRowStore &store, TRestJsonBean &bean, int row);
-    void StorePayment(TOrderRowStore &store, TRestJsonBean &bean, int row);
-    // One step of a row: a value that does not convert or a refused statement is logged with the prefix (and the
-    // suffix, made only then) and stops the row.
-    void RowStep(const QString &rowKey, const QString &prefix, const std::function<void()> &step,
-                 const std::function<QString()> &suffix = {});
+    QList<qint64> StoreRows(const TRestJsonBean &bean, TStoreRow storeRow);
+    void SetSynTag(TSyncKind kind, const QList<qint64> &ids);
+    void StoreHead(TOrderRowStore &store, const TCloudRow &row, const TRestJsonBean &bean);
+    void StoreBody(TOrderRowStore &store, const TCloudRow &row, const TRestJsonBean &bean);
+    void StorePayment(TOrderRowStore &store, const TCloudRow &row, const TRestJsonBean &bean);
+    // One step of a row ("H", "B" or "L"): a value that does not convert or a refused statement is logged with the
+    // prefix (and the answer's text after a refused statement when withAnswer) and stops the row.
+    template <class Step>
+    void RowStep(const TCloudRow &row, QChar kind, const QString &prefix, Step step,
+                 const TRestJsonBean *withAnswer = nullptr);
     // Logs the refusal of a row unless that row's refusal was logged within the hour; true when logged.
     bool LogRefusal(const QString &rowKey, const QString &text);
     bool PauseUnlessStopped(int ms);

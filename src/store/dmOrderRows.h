@@ -1,48 +1,91 @@
 #pragma once
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QString>
-#include <QVariantMap>
+#include <QStringView>
+
+#include <memory>
+
+// A head of the cloud as inserted. Texts are views the caller keeps alive during the call; an empty text is stored
+// as the empty text, except the date, which is stored as null then.
+struct THeadInsert {
+    qint64 SID = 0;
+    QStringView billno, billdate, ordertime, userno, username, admin, tablenum;
+    double amount = 0, qty = 0;
+    qint64 discount = 0;
+    QStringView payway, cardno;
+    double paid = 0, dib = 0;
+    qint64 status = 0, printed = 0;
+    QStringView print, remark;
+};
+
+// A head sent again; paydate is stored as null when empty.
+struct THeadUpdate {
+    qint64 SID = 0, status = 0, isok = 0;
+    double paid = 0;
+    QStringView ordertime;
+    qint64 printed = 0;
+    QStringView paydate;
+    double amount = 0, qty = 0;
+    QStringView tablenum, numberno, print, remark;
+};
+
+// A dish of the cloud, inserted or updated alike; billdate is stored as null when empty.
+struct TDishRow {
+    qint64 SID = 0;
+    QStringView orderno, billno, tablenum, billdate;
+    qint64 foodno = 0;
+    QStringView foodname, unit, admin;
+    double price = 0, costprice = 0;
+    qint64 qty = 0, discount = 0;
+    QStringView hobby, image, userno, username, cooker, cookerno, print;
+    qint64 printed = 0, status = 0;
+    QStringView remark;
+};
+
+// A payment of the cloud, inserted or updated alike.
+struct TPaymentRow {
+    qint64 SID = 0;
+    QStringView billno, userno, admin, billdate, paytype;
+    qint64 payway = 0;
+    double payval = 0;
+    QStringView resultcode;
+};
 
 // The order rows the cloud sends, written into t_orderHead, t_orderBody and t_PayLog. One object serves one
-// answer on one connection: each statement is prepared once and reused for every row. Values are bound by
-// placeholder name (the key without its ":"). Every call throws TDbError when the database refuses.
+// answer on one connection: each statement is prepared once, its values bound by position straight from the
+// caller's texts (no copies) and reused for every row. Every call throws TDbError when the database refuses.
 class TOrderRowStore {
 public:
     explicit TOrderRowStore(const QSqlDatabase &db);
+    ~TOrderRowStore();
+    TOrderRowStore(const TOrderRowStore &) = delete;
+    TOrderRowStore &operator=(const TOrderRowStore &) = delete;
 
-    // Heads are known by their bill number.
-    bool HeadKnown(const QString &billno);
-    // SID, billno, billdate, ordertime, userno, username, admin, tablenum, amount, qty, discount, payway, cardno,
-    // paid, dib, status, printed, print, remark; syndate and arrivedate are now().
-    void InsertHead(const QVariantMap &values);
-    // SID, status, isok, paid, ordertime, printed, paydate, amount, qty, tablenum, numberno, print, remark; addressed
-    // by SID. A bill never printed stays unprinted rather than becoming an added-dishes bill.
-    void UpdateHead(const QVariantMap &values);
+    // Heads are known by their bill number. Inserted with syndate and arrivedate now() and the print marks at 0.
+    bool HeadKnown(QStringView billno);
+    void InsertHead(const THeadInsert &head);
+    // Addressed by SID; syndate becomes now(). A bill never printed stays unprinted rather than becoming an
+    // added-dishes bill.
+    void UpdateHead(const THeadUpdate &head);
 
-    // Dishes and payments are known by their cloud id.
+    // Dishes and payments are known by their cloud id. A dish is inserted with arrivedate now(); one printed on a
+    // bill keeps that status unless the cloud cancels it.
     bool DishKnown(qint64 sid);
-    // SID, orderno, billno, tablenum, billdate, foodno, foodname, unit, admin, price, costprice, qty, discount,
-    // hobby, image, userno, username, cooker, cookerno, print, printed, status, remark (the same for both). A dish
-    // printed on a bill keeps that status unless the cloud cancels it.
-    void InsertDish(const QVariantMap &values);
-    void UpdateDish(const QVariantMap &values);
+    void InsertDish(const TDishRow &dish);
+    void UpdateDish(const TDishRow &dish);
 
     bool PaymentKnown(qint64 sid);
-    // SID, billno, userno, admin, billdate, paytype, payway, payval, resultcode (the same for both).
-    void InsertPayment(const QVariantMap &values);
-    void UpdatePayment(const QVariantMap &values);
+    void InsertPayment(const TPaymentRow &payment);
+    void UpdatePayment(const TPaymentRow &payment);
     // The largest payment id held; 0 when there is none.
     qint64 MaxPaymentId();
 
 private:
-    QSqlQuery &Prepared(QSqlQuery &query, const char *sql);
-    bool Known(QSqlQuery &query, const char *sql, const QVariantMap &key);
-    void Run(QSqlQuery &query, const char *sql, const QVariantMap &values);
+    class TStatement;
+    TStatement &Prepared(std::unique_ptr<TStatement> &statement, const char *sql);
 
     QSqlDatabase db_;
-    QSqlQuery headLookup_, headInsert_, headUpdate_;
-    QSqlQuery dishLookup_, dishInsert_, dishUpdate_;
-    QSqlQuery paymentLookup_, paymentInsert_, paymentUpdate_;
+    std::unique_ptr<TStatement> headLookup_, headInsert_, headUpdate_;
+    std::unique_ptr<TStatement> dishLookup_, dishInsert_, dishUpdate_;
+    std::unique_ptr<TStatement> paymentLookup_, paymentInsert_, paymentUpdate_;
 };

@@ -148,13 +148,6 @@ void SqlFormat(sqlite3_context *ctx, int, sqlite3_value **argv) {
     ResultText(ctx, when ? FormatWallClock(*when, ArgText(argv[1])) : text);
 }
 
-sqlite3 *SqliteHandle(const QSqlDatabase &db) {
-    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw TDbError(QStringLiteral("not an open SQLite connection: ") + db.connectionName());
-    return *static_cast<sqlite3 *const *>(handle.constData());
-}
-
 void Register(sqlite3 *handle, const char *name, int argc, int flags,
               void (*function)(sqlite3_context *, int, sqlite3_value **)) {
     if (sqlite3_create_function_v2(handle, name, argc, SQLITE_UTF8 | flags, nullptr, function, nullptr, nullptr,
@@ -163,6 +156,13 @@ void Register(sqlite3 *handle, const char *name, int argc, int flags,
 }
 
 } // namespace
+
+sqlite3 *SqliteHandle(const QSqlDatabase &db) {
+    const QVariant handle = db.isOpen() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw TDbError(QStringLiteral("not an open SQLite connection: ") + db.connectionName());
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
 
 QString DbDateText(const QDateTime &when) {
     return when.toString(kStoredForm);

@@ -4,6 +4,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+struct sqlite3;
+
 // Dates live in the database as local time text "yyyy-MM-dd HH:mm:ss": the form to bind when writing one.
 QString DbDateText(const QDateTime &when);
 
@@ -20,3 +22,7 @@ QDateTime ParseDbDate(const QString &text);
 // A null argument gives null; a date that cannot be read gives null (datediff) or the text unchanged (format).
 // Throws TDbError when the connection is not an open SQLite connection.
 void RegisterSqlFunctions(const QSqlDatabase &db);
+
+// The SQLite connection under an open Qt connection, for the statements that bind values in place.
+// Throws TDbError when the connection is not an open SQLite connection.
+sqlite3 *SqliteHandle(const QSqlDatabase &db);

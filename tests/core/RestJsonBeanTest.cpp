@@ -63,3 +63,43 @@ TEST(RestJsonBean, DeepNestingIsRefusedNotACrash) {
     TRestJsonBean bean(deep);
     EXPECT_EQ(bean.success(), "-1");
 }
+
+TEST(RestJsonBean, TextThatIsNoJsonGivesAnEmptyEnvelope) {
+    const char *const broken[] = {
+        "{\"success\":\"1\x01\"}",     // a control character inside a string
+        R"({"success":"\q"})",         // an escape that does not exist
+        R"({"success":"\u12g4"})",     // \u without four hex digits
+        R"({"success":1.})",           // a number without its decimals
+        R"({"success":-})",            // a sign alone
+        R"({"success":1e})",           // an exponent without digits
+        R"({"success":tru})",          // half a word
+        R"({"success":1}x)",           // text after the value
+        R"({"success" 1})",            // no colon
+        R"({"success":1,})",           // a comma before the end
+        R"({"success":1,"data":[1,2)", // an array left open
+        R"({"success":"1)",            // a string left open
+    };
+    for (const char *text : broken) {
+        TRestJsonBean bean(QString::fromUtf8(text));
+        EXPECT_EQ(bean.success(), "-1") << text;
+        EXPECT_EQ(bean.count(), 0) << text;
+    }
+}
+
+TEST(RestJsonBean, RowsComeFromTheDataArrayOnly) {
+    TRestJsonBean bean(
+        R"( { "success" : 1 , "before" : [ 7 , [8] ] , "data" : [ { "id" : 1 } , { "id" : "x" , "n\u0061me" : )"
+        R"("a\/b\\c\u4e2d\n" } ] , "after" : [ { "id" : 9 } ] } )");
+    EXPECT_EQ(bean.success(), "1");
+    ASSERT_EQ(bean.count(), 2);
+    EXPECT_EQ(bean.dataValue(0, "id"), "1");
+    EXPECT_EQ(bean.dataValue(1, "id"), "x");
+    EXPECT_EQ(bean.dataValue(1, "name"), "a/b\\c中\n");
+    EXPECT_EQ(bean.row(1).kind, TJsonSpan::Object);
+    EXPECT_FALSE(bean.row(2).isValid());
+    EXPECT_EQ(bean.data(), R"([{id:1},{id:x,name:a/b\c中)"
+                           "\n}]");
+
+    TRestJsonBean noRows(R"({"success":1,"rows":[{"id":1}],"data":[]})");
+    EXPECT_EQ(noRows.count(), 0);
+}

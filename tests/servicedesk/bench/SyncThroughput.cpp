@@ -240,9 +240,9 @@ QVariant Value(const TCloudRow &row, const TColumn &column) {
     const QString field = QLatin1String(column.field);
     switch (column.kind) {
     case TKind::Text:
-        return row.text(field);
+        return row.text(field).toString();
     case TKind::TextOrNull:
-        return row.textOrNull(field);
+        return row.text(field).isEmpty() ? QVariant() : QVariant(row.text(field).toString());
     case TKind::Integer:
         return row.integer(field);
     case TKind::Number:
@@ -256,14 +256,14 @@ void StoreEachRowAlone(const TTableStatements &table) {
     const QSqlDatabase db = DmConn().connection();
     QStringList ids;
     for (int row = 0; row < bean.count(); ++row) {
-        const TCloudRow cloudRow(bean, row);
+        const TCloudRow cloudRow(bean.row(row));
         QVariantMap values;
         for (const TColumn &column : table.columns)
             values.insert(QLatin1String(column.name), Value(cloudRow, column));
         const QString key = QLatin1String(table.lookUpKey);
         RunSql(db, table.lookUp, {{key, values.value(key)}}).next();
         RunSql(db, table.insert, values);
-        ids << cloudRow.text(QStringLiteral("id"));
+        ids << cloudRow.text(u"id").toString();
     }
     for (qsizetype from = 0; from < ids.size(); from += TSysOrderThread::SynTagChunk)
         HttpGet(QString(SysInfo.Url) + QStringLiteral("setsyntag&uid=") + kShop + QStringLiteral("&h=") + table.code +
