@@ -38,10 +38,11 @@ int HalfByteLength(const QString &text) {
 }
 
 QString DishName(const TDetailLine &line, const TDishColumns &columns) {
-    QString name = line.foodname + QLatin1Char('/') + line.unit;
-    if (!line.hobby.isEmpty())
-        name += QLatin1Char('(') + line.hobby + QLatin1Char(')') +
-                (columns.unitAfterHobby ? QLatin1Char('/') + line.unit : QString());
+    QString name = WithUnit(line.foodname, line.unit);
+    if (!line.hobby.isEmpty()) {
+        const QString hobby = QLatin1Char('(') + line.hobby + QLatin1Char(')');
+        name += columns.unitAfterHobby ? WithUnit(hobby, line.unit) : hobby;
+    }
     return columns.markers ? WithMarkers(name, line) : name;
 }
 

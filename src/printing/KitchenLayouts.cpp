@@ -49,7 +49,7 @@ TLayoutEnd LayoutKitchenTicket(const TTicket &ticket, const TTicketColumns &colu
     PrintText(port, PadToWidth(columns.tableLabel + ticket.TableNum, 12), 0, w, h, 3, Bold);
     Feed(port, 2);
     const QString remark = ticket.Remark.isEmpty() ? QString() : QLatin1Char('(') + ticket.Remark + columns.remarkEnd;
-    PrintText(port, columns.dishLabel + ticket.FoodName + QLatin1Char('/') + ticket.Unit + remark, 0, w, h, 3, Bold);
+    PrintText(port, columns.dishLabel + WithUnit(ticket.FoodName, ticket.Unit) + remark, 0, w, h, 3, Bold);
     Feed(port, 2);
     PrintText(port,
               PadToWidth(QStringLiteral("数量：") + ticket.Qty + QStringLiteral("--") + ticket.Unit, 10) +

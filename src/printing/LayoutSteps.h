@@ -22,6 +22,12 @@ inline bool CutAndClose(TPosPort &port) {
     return port.POS_Close() == POS_SUCCESS && cut;
 }
 
+// A dish as the receipts name it: name + "/" + unit. A line without a unit (the till's local orders carry the unit
+// in the name) gets no dangling "/".
+inline QString WithUnit(const QString &name, const QString &unit) {
+    return unit.isEmpty() ? name : name + QLatin1Char('/') + unit;
+}
+
 // Receipt styles.
 constexpr int Plain = 0;
 constexpr int Bold = 8;

@@ -303,7 +303,7 @@ TEST_F(CloudsimServer, OrderFormOnABusyTableBecomesAnAddedDishesOrder) {
 
     const QJsonArray dishes = Rows(station.get(QStringLiteral("getorderbody&uid=8001&maxid=0")));
     ASSERT_EQ(dishes.size(), 3);
-    EXPECT_EQ(Str(dishes[1].toObject(), "foodname"), QStringLiteral("水煮牛肉/中份"));
+    EXPECT_EQ(Str(dishes[1].toObject(), "foodname"), QStringLiteral("水煮牛肉"));
     EXPECT_EQ(Str(dishes[1].toObject(), "unit"), QStringLiteral("中份"));
     EXPECT_EQ(Str(dishes[1].toObject(), "hobby"), QStringLiteral("微辣"));
     EXPECT_EQ(Str(dishes[2].toObject(), "billno"), bill);

@@ -102,13 +102,18 @@ void ExpectBillAndTickets(TPrinterBank &printers, const QString &billNo) {
     EXPECT_EQ(bills[0].billNo(), billNo) << bills[0].text().toStdString();
     for (const char *text : {"台号：A01", "青岛啤酒/瓶", "宫保鸡丁/份", "酸辣汤/例", "拍黄瓜/例"})
         EXPECT_TRUE(bills[0].has(QString::fromUtf8(text))) << text << "\n" << bills[0].text().toStdString();
+    // The unit is named once, whether the cloud or the local tables kept it apart from the name.
+    for (const char *text : {"瓶/", "份/", "例/"})
+        EXPECT_FALSE(bills[0].has(QString::fromUtf8(text))) << text << "\n" << bills[0].text().toStdString();
     ASSERT_EQ(hot.size(), 2);
-    // One ticket per dish. (A dish name taken at the till ends in its unit and the ticket adds the unit again.)
+    // One ticket per dish.
     QStringList hotDishes;
     for (const TPrintedJob &ticket : hot)
         for (const char *dish : {"菜名：宫保鸡丁/份", "菜名：酸辣汤/例"})
-            if (ticket.has(QString::fromUtf8(dish)))
+            if (ticket.has(QString::fromUtf8(dish))) {
                 hotDishes << QString::fromUtf8(dish);
+                EXPECT_FALSE(ticket.has(QString::fromUtf8(dish) + QLatin1Char('/'))) << ticket.text().toStdString();
+            }
     hotDishes.sort();
     EXPECT_EQ(hotDishes, QStringList({QStringLiteral("菜名：宫保鸡丁/份"), QStringLiteral("菜名：酸辣汤/例")}));
     ASSERT_EQ(cold.size(), 1);

@@ -156,6 +156,24 @@ TEST_F(PrintJobTest, Bill80WithBillTypeAndZeroPaid) {
                                              "45|[x=0 w1h1 r2]打印：2018-03-02 09:05:03"}));
 }
 
+// A dish taken at the till in a local mode carries its unit in its name and has none of its own: no "/" is left
+// dangling after the name, on either paper width.
+TEST_F(PrintJobTest, ALineWithoutAUnit) {
+    for (const auto &[listener, page] : {std::pair{Paper56, QStringLiteral("56MM")}, {Paper80, QStringLiteral("80MM")}}) {
+        SCOPED_TRACE(page.toStdString());
+        TPrintBase job;
+        FillBill(job);
+        job.Datase() = {Dish(QStringLiteral("宫保鸡丁/份"), QString(), QStringLiteral("32"), QStringLiteral("32"), 1, 0,
+                             QStringLiteral("微辣"))};
+        UseNetworkPrinter(job, listener, page);
+        ASSERT_TRUE(job.PrintBillText());
+        const QString text = ReceiptLines(NextJob(listener).job).join('\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("宫保鸡丁/份(微辣)"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("(微辣)/"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("份/"))) << text.toStdString();
+    }
+}
+
 TEST_F(PrintJobTest, TestPages) {
     struct Case {
         int listener;

@@ -208,10 +208,12 @@ TOrderLine OrderFormLine(TCloudState &state, const QString &shop, const QJsonObj
     const auto dish = state.menu.dish(shop, order.foodNo);
     if (!dish)
         throw TRefusal(QStringLiteral("菜品不存在：%1").arg(order.foodNo));
-    order.foodName = TextMember(line, "foodname", where);
-    // The till names a line dish + "/" + unit of the portion chosen.
-    order.unit =
-        order.foodName.contains(QLatin1Char('/')) ? order.foodName.section(QLatin1Char('/'), -1) : dish->units[0];
+    // The till names a line dish + "/" + unit of the portion chosen; the cloud keeps the two apart, as in the orders
+    // of the companion app, so that a bill shows the unit once.
+    const QString named = TextMember(line, "foodname", where);
+    const qsizetype slash = named.lastIndexOf(QLatin1Char('/'));
+    order.foodName = slash < 0 ? named : named.left(slash);
+    order.unit = slash < 0 ? dish->units[0] : named.mid(slash + 1);
     order.price = CentsMember(line, "price", where);
     const auto portionsEnd = dish->units.begin() + std::clamp(dish->volume, 0, 4) + 1;
     const auto portion = std::find(dish->units.begin(), portionsEnd, order.unit);
