@@ -20,15 +20,15 @@ bool IsHexDigit(QChar c) {
 // Checks one JSON text in a single pass and tells the kind of its value.
 class TJsonChecker {
 public:
-    TJsonChecker(QStringView text, QList<TJsonSpan> *nestedItems) : s_(text), nestedItems_(nestedItems) {}
+    TJsonChecker(QStringView text, TJsonOutline *outline) : s_(text), outline_(outline) {}
 
     TJsonSpan document() {
         skipBlanks();
         const TJsonSpan root = span(0);
         skipBlanks();
         if (!root.isValid() || pos_ != s_.size()) {
-            if (nestedItems_)
-                nestedItems_->clear();
+            if (outline_)
+                *outline_ = {};
             return {};
         }
         return root;
@@ -72,14 +72,20 @@ private:
             return true;
         for (;;) {
             skipBlanks();
-            if (pos_ >= s_.size() || s_[pos_] != u'"' || !string())
+            if (pos_ >= s_.size() || s_[pos_] != u'"')
+                return false;
+            const TJsonSpan name = span(depth + 1);
+            if (!name.isValid())
                 return false;
             skipBlanks();
             if (!consume(u':'))
                 return false;
             skipBlanks();
-            if (value(depth + 1) == TJsonSpan::Invalid)
+            const TJsonSpan member = span(depth + 1);
+            if (!member.isValid())
                 return false;
+            if (depth == 0 && outline_)
+                outline_->members.append({name, member});
             skipBlanks();
             if (consume(u'}'))
                 return true;
@@ -98,8 +104,8 @@ private:
             const TJsonSpan item = span(depth + 1);
             if (!item.isValid())
                 return false;
-            if (depth == 1 && nestedItems_)
-                nestedItems_->append(item);
+            if (depth == 1 && outline_)
+                outline_->nestedItems.append(item);
             skipBlanks();
             if (consume(u']'))
                 return true;
@@ -169,7 +175,7 @@ private:
     }
 
     QStringView s_;
-    QList<TJsonSpan> *nestedItems_;
+    TJsonOutline *outline_;
     qsizetype pos_ = 0;
     bool escaped_ = false; // the last string read has an escape
 };
@@ -321,10 +327,10 @@ void AppendTextForm(const TJsonSpan &value, QString &out) {
 
 } // namespace
 
-TJsonSpan ReadJson(QStringView text, QList<TJsonSpan> *nestedItems) {
-    if (nestedItems)
-        nestedItems->clear();
-    return TJsonChecker(text, nestedItems).document();
+TJsonSpan ReadJson(QStringView text, TJsonOutline *outline) {
+    if (outline)
+        *outline = {};
+    return TJsonChecker(text, outline).document();
 }
 
 TJsonMembers::TJsonMembers(TJsonSpan object) : s_(object.raw), pos_(object.kind == TJsonSpan::Object ? 1 : 0) {

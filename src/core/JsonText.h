@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <utility>
+
 // JSON read where it lies: a value is a view into the text it came in, never a copy or a tree, so that an answer
 // of many rows costs little more than its text. The text must outlive every view taken from it.
 struct TJsonSpan {
@@ -25,10 +27,16 @@ struct TJsonSpan {
     QString textForm() const;
 };
 
+// What ReadJson notes on its way through a text, so that reading the envelope and the rows of an answer afterwards
+// never walks the whole text again.
+struct TJsonOutline {
+    QList<std::pair<TJsonSpan, TJsonSpan>> members; // the root object's members, name and value, in the order sent
+    QList<TJsonSpan> nestedItems;                   // the items of every array that is a member of the root
+};
+
 // The whole text as one JSON value (blanks around it allowed, nesting at most 256 deep); Invalid when it is none.
-// When nestedItems is given, it receives the items of every array that is a member of the root (the rows of an
-// answer), found in the same pass.
-TJsonSpan ReadJson(QStringView text, QList<TJsonSpan> *nestedItems = nullptr);
+// When outline is given, it is filled in the same pass (and left empty for a text that is no JSON).
+TJsonSpan ReadJson(QStringView text, TJsonOutline *outline = nullptr);
 
 // The members of an object in the order sent; the object must come from ReadJson.
 class TJsonMembers {

@@ -3,11 +3,10 @@
 #include <algorithm>
 
 TRestJsonBean::TRestJsonBean(const QString &jsonString) : FJSOINString(jsonString) {
-    // The rows are found while the answer is checked: reading row after row never walks the answer again.
-    const TJsonSpan parsed = ReadJson(QStringView(FJSOINString).trimmed(), &FNestedItems);
+    // The members and the rows are found while the answer is checked: reading them never walks the answer again.
+    const TJsonSpan parsed = ReadJson(QStringView(FJSOINString).trimmed(), &FOutline);
     if (parsed.isValid() && parsed.kind != TJsonSpan::Object)
         throw EJsonError("the answer is not a JSON object");
-    FJSONObject = parsed;
     preparedGetValue();
 }
 
@@ -16,38 +15,45 @@ void TRestJsonBean::clearall() {
     Fmsg.clear();
     Fsuccess.clear();
     FDataRows.clear();
-    FNestedItems.clear();
-    FJSONObject = {};
+    FOutline = {};
+}
+
+TJsonSpan TRestJsonBean::member(QStringView name) const {
+    for (const auto &[written, value] : FOutline.members)
+        if (written.isText(name))
+            return value;
+    return {};
 }
 
 void TRestJsonBean::preparedGetValue() {
     // A data array is taken as the rows: the items found in it.
-    const TJsonSpan data = FJSONObject.member(u"data");
+    const TJsonSpan data = member(u"data");
     FDataRows = {};
     if (data.kind != TJsonSpan::Array)
         return;
     const auto inData = [&data](const TJsonSpan &item) {
         return item.raw.data() > data.raw.data() && item.raw.data() < data.raw.data() + data.raw.size();
     };
-    const auto first = std::find_if(FNestedItems.cbegin(), FNestedItems.cend(), inData);
-    const auto last = std::find_if_not(first, FNestedItems.cend(), inData);
+    const QList<TJsonSpan> &items = FOutline.nestedItems;
+    const auto first = std::find_if(items.cbegin(), items.cend(), inData);
+    const auto last = std::find_if_not(first, items.cend(), inData);
     // Usually every item found is a row: the list is then shared, not copied.
-    FDataRows = FNestedItems.mid(first - FNestedItems.cbegin(), last - first);
+    FDataRows = items.mid(first - items.cbegin(), last - first);
 }
 
 QString TRestJsonBean::success() {
-    const TJsonSpan member = FJSONObject.member(u"success");
-    Fsuccess = member.isValid() ? member.textForm() : QStringLiteral("-1");
+    const TJsonSpan value = member(u"success");
+    Fsuccess = value.isValid() ? value.textForm() : QStringLiteral("-1");
     return Fsuccess;
 }
 
 QString TRestJsonBean::msg() {
-    Fmsg = FJSONObject.member(u"msg").textForm();
+    Fmsg = member(u"msg").textForm();
     return Fmsg;
 }
 
 QString TRestJsonBean::data() {
-    Fdata = FJSONObject.member(u"data").textForm();
+    Fdata = member(u"data").textForm();
     return Fdata;
 }
 
@@ -71,7 +77,7 @@ QString memberText(const TJsonSpan &holder, const QString &fieldname, const char
 } // namespace
 
 QString TRestJsonBean::dataValue(const QString &fieldname) const {
-    return memberText(FJSONObject.member(u"data"), fieldname, "data");
+    return memberText(member(u"data"), fieldname, "data");
 }
 
 QString TRestJsonBean::dataValue(int iRow, const QString &fieldname) const {

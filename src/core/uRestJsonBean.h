@@ -47,7 +47,9 @@ private:
     QString Fdata;
     QString Fmsg;
     QString Fsuccess;
-    TJsonSpan FJSONObject;
-    QList<TJsonSpan> FNestedItems; // the items of every array member of the answer
-    QList<TJsonSpan> FDataRows;    // those of the data array
+    // The member of the answer of that name; Invalid when there is none.
+    TJsonSpan member(QStringView name) const;
+
+    TJsonOutline FOutline; // the answer's members and rows
+    QList<TJsonSpan> FDataRows; // the items of the data array
 };

@@ -91,7 +91,8 @@ QList<qint64> TSysOrderThread::StoreRows(const TRestJsonBean &bean, TStoreRow st
     QSet<qint64> seen;
     ids.reserve(bean.count());
     seen.reserve(bean.count());
-    TOrderRowStore store(Db());
+    // The rows of one answer arrived together.
+    TOrderRowStore store(Db(), Now());
     RunInTransaction(Db(), [&] {
         for (int i = 0; i < bean.count(); ++i) {
             if (isInterruptionRequested())
@@ -170,7 +171,7 @@ void TSysOrderThread::SynOrderHead() {
 void TSysOrderThread::SynPayLog() {
     qint64 maxId = 0;
     try {
-        maxId = TOrderRowStore(Db()).MaxPaymentId();
+        maxId = TOrderRowStore(Db(), Now()).MaxPaymentId();
     } catch (const TDbError &e) {
         WriteLog(e.message(), true);
         return;

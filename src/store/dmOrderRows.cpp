@@ -6,23 +6,24 @@
 #include <sqlite3.h>
 
 namespace {
-// Values are bound by position: ?N is the N-th value the call binds (the order of the row's members).
+// Values are bound by position: ?N is the N-th value the call binds (the order of the row's members, then the
+// answer's arrival time where one is stored).
 // The inserts give the print marks their starting 0 themselves: the insertion trigger, which fills what an insert
 // leaves out, would otherwise update every row a second time.
 const char *const kHeadLookup = "select SID from t_orderHead where billno=?1";
 const char *const kHeadInsert =
     "insert into t_orderHead(SID,billno,billdate,ordertime,userno,username,admin,tablenum,amount,qty,discount,"
     "payway,cardno,paid,dib,status,printed,print,remark,syndate,arrivedate,ltag,errortag) "
-    "values(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,now(),now(),0,0)";
+    "values(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?20,0,0)";
 const char *const kHeadUpdate =
-    "update t_orderHead set syndate=now(),status=?2,isok=?3,paid=?4,ordertime=?5,"
+    "update t_orderHead set syndate=?14,status=?2,isok=?3,paid=?4,ordertime=?5,"
     "printed=case when printed=0 and ?6=2 then 0 else ?6 end,paydate=?7,amount=?8,qty=?9,tablenum=?10,numberno=?11,"
     "print=?12,remark=?13 where SID=?1";
 const char *const kDishLookup = "select SID from t_orderbody where SID=?1";
 const char *const kDishInsert =
     "insert into t_orderBody(SID,orderno,billno,tablenum,billdate,foodno,foodname,unit,[admin],price,costprice,qty,"
     "discount,hobby,[image],userno,username,cooker,cookerno,print,printed,status,remark,ltag,printerror,arrivedate) "
-    "values(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,0,0,now())";
+    "values(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,0,0,?24)";
 // The cloud never hears that a dish was printed on a bill, so a dish it sends again (its confirmation was lost,
 // or the cloud changed it) keeps status 1 here: back at 0 it would come out again on the next added-dishes bill.
 const char *const kDishUpdate =
@@ -101,7 +102,8 @@ private:
     int next_ = 1;
 };
 
-TOrderRowStore::TOrderRowStore(const QSqlDatabase &db) : db_(db) {}
+TOrderRowStore::TOrderRowStore(const QSqlDatabase &db, const QDateTime &arrived)
+    : db_(db), arrived_(DbDateText(arrived)) {}
 
 TOrderRowStore::~TOrderRowStore() = default;
 
@@ -119,14 +121,14 @@ void TOrderRowStore::InsertHead(const THeadInsert &h) {
     (Prepared(headInsert_, kHeadInsert)
      << h.SID << h.billno << TDateOrNull{h.billdate} << h.ordertime << h.userno << h.username << h.admin << h.tablenum
      << h.amount << h.qty << h.discount << h.payway << h.cardno << h.paid << h.dib << h.status << h.printed << h.print
-     << h.remark)
+     << h.remark << arrived_)
         .step();
 }
 
 void TOrderRowStore::UpdateHead(const THeadUpdate &h) {
     (Prepared(headUpdate_, kHeadUpdate) << h.SID << h.status << h.isok << h.paid << h.ordertime << h.printed
                                         << TDateOrNull{h.paydate} << h.amount << h.qty << h.tablenum << h.numberno
-                                        << h.print << h.remark)
+                                        << h.print << h.remark << arrived_)
         .step();
 }
 
@@ -151,7 +153,7 @@ void BindPayment(auto &statement, const TPaymentRow &p) {
 void TOrderRowStore::InsertDish(const TDishRow &dish) {
     TStatement &statement = Prepared(dishInsert_, kDishInsert);
     BindDish(statement, dish);
-    statement.step();
+    (statement << arrived_).step();
 }
 
 void TOrderRowStore::UpdateDish(const TDishRow &dish) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QSqlDatabase>
+#include <QString>
 #include <QStringView>
 
 #include <memory>
@@ -56,20 +58,22 @@ struct TPaymentRow {
 // caller's texts (no copies) and reused for every row. Every call throws TDbError when the database refuses.
 class TOrderRowStore {
 public:
-    explicit TOrderRowStore(const QSqlDatabase &db);
+    // arrived: when the answer reached the station, stored as the rows' syndate and arrivedate.
+    TOrderRowStore(const QSqlDatabase &db, const QDateTime &arrived);
     ~TOrderRowStore();
     TOrderRowStore(const TOrderRowStore &) = delete;
     TOrderRowStore &operator=(const TOrderRowStore &) = delete;
 
-    // Heads are known by their bill number. Inserted with syndate and arrivedate now() and the print marks at 0.
+    // Heads are known by their bill number. Inserted with syndate and arrivedate the answer's arrival and the print
+    // marks at 0.
     bool HeadKnown(QStringView billno);
     void InsertHead(const THeadInsert &head);
-    // Addressed by SID; syndate becomes now(). A bill never printed stays unprinted rather than becoming an
+    // Addressed by SID; syndate becomes the answer's arrival. A bill never printed stays unprinted rather than becoming an
     // added-dishes bill.
     void UpdateHead(const THeadUpdate &head);
 
-    // Dishes and payments are known by their cloud id. A dish is inserted with arrivedate now(); one printed on a
-    // bill keeps that status unless the cloud cancels it.
+    // Dishes and payments are known by their cloud id. A dish is inserted with arrivedate the answer's arrival; one
+    // printed on a bill keeps that status unless the cloud cancels it.
     bool DishKnown(qint64 sid);
     void InsertDish(const TDishRow &dish);
     void UpdateDish(const TDishRow &dish);
@@ -85,6 +89,7 @@ private:
     TStatement &Prepared(std::unique_ptr<TStatement> &statement, const char *sql);
 
     QSqlDatabase db_;
+    QString arrived_;
     std::unique_ptr<TStatement> headLookup_, headInsert_, headUpdate_;
     std::unique_ptr<TStatement> dishLookup_, dishInsert_, dishUpdate_;
     std::unique_ptr<TStatement> paymentLookup_, paymentInsert_, paymentUpdate_;

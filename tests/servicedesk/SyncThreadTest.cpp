@@ -118,6 +118,7 @@ TEST_F(SyncThreadTest, HeadsAreInsertedThenUpdatedAndConfirmed) {
     EXPECT_EQ(Value("select printed from t_orderHead where SID=11").toInt(), 0);
     EXPECT_EQ(Value("select amount from t_orderHead where SID=11").toDouble(), 58.5);
     EXPECT_EQ(Value("select syndate from t_orderHead where SID=11").toString(), "2018-03-02 09:05:03");
+    EXPECT_EQ(Value("select arrivedate from t_orderHead where SID=11").toString(), "2018-03-02 09:05:03");
     EXPECT_EQ(Value("select ltag || errortag || isok from t_orderHead where SID=11").toString(), "000");
 
     // Sent again: a print again is asked for, unless the bill is paid; syndate marks the update.
@@ -179,6 +180,7 @@ TEST_F(SyncThreadTest, ARowThatCannotBeStoredIsLeftOutAndLogged) {
     EXPECT_EQ(Value("select foodname from t_orderBody where SID=33").toString(), R"(鱼香\肉丝)");
     EXPECT_EQ(Value("select hobby || print from t_orderBody where SID=31").toString(), "少辣厨房打印机01");
     EXPECT_EQ(Value("select qty from t_orderBody where SID=31").toInt(), 2);
+    EXPECT_EQ(Value("select arrivedate from t_orderBody where SID=31").toString(), "2018-03-02 09:05:03");
     EXPECT_TRUE(Log().contains("  错误信息:同步插入表头处理参数出错：")) << Log().toStdString();
     EXPECT_TRUE(Log().contains("  错误信息:同步表体设置参数出错：")) << Log().toStdString();
 }
