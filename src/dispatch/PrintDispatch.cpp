@@ -156,6 +156,7 @@ void TPrintDispatch::doPrintCookBill() {
             auto prepare = [&](const QString &servingTime) {
                 job.SetCookerBillPrepared(dish.tableNum, dish.foodName, dish.unit, dish.billDate, servingTime,
                                           dish.cooker, dish.userName, dish.qty, dish.hobby);
+                job.Ticket().BillNo = dish.billno.isEmpty() ? dish.orderno : dish.billno;
             };
             prepare(dish.orderTime);
             if (!failedPrinters.contains(printer) && Printed(job.PrintCookerBill(), printer, failedPrinters)) {

@@ -97,3 +97,13 @@ QByteArray TEscPosWriter::takePending() {
     bytes.swap(pending_);
     return bytes;
 }
+
+void TEscPosWriter::rawBytes(const QByteArray &bytes) {
+    pending_ += bytes;
+    lineSpacing_.reset();
+    rightSpacing_.reset();
+    characterSize_.reset();
+    bold_.reset();
+    standardMode_ = false;
+    atLineStart_ = false;
+}

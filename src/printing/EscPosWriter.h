@@ -25,6 +25,8 @@ public:
     void feedLine();
     // GS V 66 0: feed to the cutter and cut.
     void cutPaper();
+    // Bytes of another job as they are; whatever they set, the printer's state counts as unknown afterwards.
+    void rawBytes(const QByteArray &bytes);
 
     // Bytes built since the last call.
     QByteArray takePending();

@@ -37,6 +37,10 @@ TLayoutEnd LayoutAddedDishes80(const TBill &bill, const TReceiptShop &shop, TPos
 // The test page of the printer setup, 56 or 80 mm.
 TLayoutEnd LayoutTestPage(bool wide, const TReceiptShop &shop, TPosPort &port);
 
+// A recorded job printed again: the lines "重印" and "重印时间：" + printedAt, then the job's bytes as they were
+// (they end with their own cut).
+TLayoutEnd LayoutCopy(const QByteArray &jobBytes, const QString &printedAt, TPosPort &port);
+
 // The kitchen ticket: one body, the paper widths differ by their columns.
 struct TTicketColumns {
     QString holdText;                    // the hold line of a dish held until called

@@ -53,25 +53,39 @@ TPosPort::TOpenPort *TPosPort::Used() {
     return open_.get();
 }
 
+void TPosPort::Fail(const QString &reason) {
+    if (failureReason_.isEmpty())
+        failureReason_ = reason;
+}
+
 // Hands the bytes built so far to the printer; once a send failed the job stays failed.
 bool TPosPort::SendPending() {
     const QByteArray bytes = open_->writer.takePending();
+    if (bytes.isEmpty() || !open_->used)
+        return !open_->failed;
+    jobBytes_ += bytes;
     if (open_->failed)
         return false;
-    if (bytes.isEmpty() || !open_->used)
-        return true;
     open_->failed = !open_->transport->write(bytes);
+    if (open_->failed)
+        Fail(QStringLiteral("打印机没有收下数据"));
     return !open_->failed;
 }
 
 int TPosPort::POS_Open(const QString &portName, int, int, int, int, int portKind) {
     POS_Close();
+    jobBytes_.clear();
+    failureReason_.clear();
     const auto kind = PortKindOf(portKind);
-    if (!kind)
+    if (!kind) {
+        Fail(QStringLiteral("打印机连接方式无效"));
         return POS_INVALID_HANDLE;
+    }
     auto transport = TransportOpener()(TPortRequest{*kind, portName});
-    if (!transport)
+    if (!transport) {
+        Fail(QStringLiteral("打印机连接失败"));
         return POS_INVALID_HANDLE;
+    }
     open_ = std::make_unique<TOpenPort>();
     open_->transport = std::move(transport);
     open_->writer.initialize();
@@ -81,7 +95,10 @@ int TPosPort::POS_Open(const QString &portName, int, int, int, int, int portKind
 int TPosPort::POS_Close() {
     if (!open_)
         return POS_ERROR_INVALID_HANDLE;
-    const bool delivered = SendPending() && open_->transport->finish();
+    const bool sent = SendPending();
+    const bool delivered = sent && open_->transport->finish();
+    if (sent && !delivered)
+        Fail(QStringLiteral("打印机没有确认收完"));
     open_.reset();
     return delivered ? POS_SUCCESS : POS_FAIL;
 }
@@ -97,10 +114,13 @@ int TPosPort::POS_SetMotionUnit(int horizontal, int vertical) {
     case TPrinterState::NoAnswer:
         return POS_SUCCESS;
     case TPrinterState::Offline:
+        Fail(QStringLiteral("打印机脱机"));
         return POS_ERROR_OFFLINE;
     case TPrinterState::PaperOut:
+        Fail(QStringLiteral("打印机缺纸"));
         return POS_ERROR_PAPER_OUT;
     case TPrinterState::Lost:
+        Fail(QStringLiteral("打印机连接中断"));
         open_->failed = true;
         return POS_FAIL;
     }
@@ -148,4 +168,16 @@ int TPosPort::POS_CutPaper(int, int) {
         return POS_ERROR_INVALID_HANDLE;
     open_->writer.cutPaper();
     return SendPending() ? POS_SUCCESS : POS_FAIL;
+}
+
+int TPosPort::POS_WriteBytes(const QByteArray &bytes) {
+    if (!Used())
+        return POS_ERROR_INVALID_HANDLE;
+    open_->writer.rawBytes(bytes);
+    return SendPending() ? POS_SUCCESS : POS_FAIL;
+}
+
+void TPosPort::ForgetJob() {
+    jobBytes_.clear();
+    failureReason_.clear();
 }

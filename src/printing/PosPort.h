@@ -51,12 +51,27 @@ public:
     int POS_FeedLine();
     // Cuts the paper and sends the page; POS_SUCCESS when the printer took it.
     int POS_CutPaper(int mode, int lines);
+    // Bytes passed through to the printer as they are (a recorded job printed again).
+    int POS_WriteBytes(const QByteArray &bytes);
+
+    // The bytes of the job on this port since the last POS_Open, also those the printer did not take; kept after
+    // POS_Close.
+    QByteArray JobBytes() const { return jobBytes_; }
+    // Why the port failed since the last POS_Open, as the staff read it ("打印机连接失败", "打印机脱机",
+    // "打印机缺纸", "打印机连接中断", "打印机没有收下数据", "打印机没有确认收完"); empty while nothing failed.
+    QString FailureReason() const { return failureReason_; }
+    // Forgets the bytes and the failure of the jobs before: a new job begins (the port stays as it is).
+    void ForgetJob();
 
 private:
     struct TOpenPort;
     bool SendPending();
     // The open port, marked as used by a command; nothing when no port is open.
     TOpenPort *Used();
+    // Notes the first failure of the job.
+    void Fail(const QString &reason);
 
     std::unique_ptr<TOpenPort> open_;
+    QByteArray jobBytes_;
+    QString failureReason_;
 };

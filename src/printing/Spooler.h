@@ -35,3 +35,7 @@ public:
 ISpooler &Spooler();
 // Installs a spooler (not owned); nullptr puts back the one without printers.
 void SetSpooler(ISpooler *spooler);
+
+// A spooler page as the print journal keeps it (UTF-8, one line each: its point size, a tab, the text) and back.
+QByteArray SpoolerPageBytes(const QList<TSpoolerLine> &lines);
+QList<TSpoolerLine> SpoolerPageLines(const QByteArray &bytes);

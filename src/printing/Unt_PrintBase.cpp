@@ -1,9 +1,13 @@
 #include "Unt_PrintBase.h"
 
+#include "Clock.h"
 #include "Spooler.h"
 #include "dmPrintData.h"
 #include "utFunctions.h"
 #include "utSystemConst.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -34,6 +38,39 @@ TPrintOutcome Ended(TLayoutEnd end, const QString &notReady, const QString &notD
         break;
     }
     return TPrintOutcome{false, true, {notDelivered}, {}};
+}
+
+// The spooler in force, keeping the page a job writes and why the spooler did not take it, for the journal.
+class TJournalSpooler final : public ISpooler {
+public:
+    QStringList printerNames() override { return Spooler().printerNames(); }
+    QString defaultPrinterName() override { return Spooler().defaultPrinterName(); }
+    bool hasPrinter(const QString &name) override {
+        const bool installed = Spooler().hasPrinter(name);
+        if (!installed)
+            reason = QStringLiteral("没有安装这台打印机");
+        return installed;
+    }
+    bool printText(const QString &printer, const QString &title, const QString &fontFamily,
+                   const QList<TSpoolerLine> &lines) override {
+        page = SpoolerPageBytes(lines);
+        wrotePage = true;
+        const bool taken = Spooler().printText(printer, title, fontFamily, lines);
+        if (!taken)
+            reason = QStringLiteral("打印队列没有接收");
+        return taken;
+    }
+    bool printRaw(const QString &printer, const QString &title, const QByteArray &bytes) override {
+        return Spooler().printRaw(printer, title, bytes);
+    }
+
+    bool wrotePage = false;
+    QByteArray page;
+    QString reason;
+};
+
+QString TimeText(const QDateTime &time) {
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 } // namespace
@@ -97,7 +134,7 @@ bool TPrintBase::SetBillPrepared(const TBill &head) {
 bool TPrintBase::SetCookerBillPrepared(const QString &sTableName, const QString &sFoodName, const QString &sUnit,
                                        const QString &sDateTime, const QString &sOrderTime, const QString &sCooker,
                                        const QString &sOperator, const QString &sQty, const QString &sRemark) {
-    FTicket = TTicket{sTableName, sFoodName, sUnit, sDateTime, sOrderTime, sCooker, sOperator, sQty, sRemark};
+    FTicket = TTicket{sTableName, sFoodName, sUnit, sDateTime, sOrderTime, sCooker, sOperator, sQty, sRemark, {}};
     return true;
 }
 
@@ -163,7 +200,7 @@ TPrintOutcome TPrintBase::Bill80OnOpenPort() {
     return BillEnded(LayoutBill80(FBill, FShop, FPort));
 }
 
-TPrintOutcome TPrintBase::BillOnOpenPort() {
+TPrintOutcome TPrintBase::BillOnOpenPort(ISpooler &spooler) {
     if (FPrinter.Model == ModelNetwork) {
         if (FPrinter.PageSize == Page56)
             return BillEnded(LayoutBill56(FBill, FShop, FPort));
@@ -173,35 +210,120 @@ TPrintOutcome TPrintBase::BillOnOpenPort() {
         return TPrintOutcome{false, true, {}, {}};
     }
     if (FPrinter.Model == ModelDriver)
-        return BillEnded(SpoolBill(FBill, FShop, FPrinter.Printer, Spooler()));
+        return BillEnded(SpoolBill(FBill, FShop, FPrinter.Printer, spooler));
     return BillEnded(LayoutBill56(FBill, FShop, FPort));
 }
 
-TPrintOutcome TPrintBase::TicketOnOpenPort() {
+TPrintOutcome TPrintBase::TicketOnOpenPort(ISpooler &spooler) {
     if (FPrinter.Model == ModelNetwork)
         return TicketEnded(
             LayoutKitchenTicket(FTicket, FPrinter.PageSize == Page56 ? Ticket56 : Ticket80, FShop, FPort));
     if (FPrinter.Model == ModelDriver)
-        return TicketEnded(SpoolKitchenTicket(FTicket, FPrinter.Printer, Spooler()));
+        return TicketEnded(SpoolKitchenTicket(FTicket, FPrinter.Printer, spooler));
     return TicketEnded(LayoutKitchenTicket(FTicket, Ticket56, FShop, FPort));
 }
 
+TPrintJobKind TPrintBase::BillKind() const {
+    if (FPrinter.Model == ModelDriver)
+        return TPrintJobKind::SpoolerJob;
+    return FBill.PlugIn >= 2 ? TPrintJobKind::AddedDishes : TPrintJobKind::Bill;
+}
+
+TPrintJobKind TPrintBase::TicketKind() const {
+    return FPrinter.Model == ModelDriver ? TPrintJobKind::SpoolerJob : TPrintJobKind::KitchenTicket;
+}
+
+TPrintOutcome TPrintBase::Journaled(TPrintJobKind kind, const QString &billNo, const QString &tableNum,
+                                    const QString &dish, const std::function<TPrintOutcome(ISpooler &)> &print) {
+    TPrintJobRecord record;
+    record.time = Now();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    FPort.ForgetJob();
+    TJournalSpooler spooler;
+    const TPrintOutcome outcome = print(spooler);
+    record.durationMs = int(elapsed.elapsed());
+    record.program = QCoreApplication::applicationName();
+    record.printName = FPrinter.PrintName;
+    record.model = FPrinter.Model;
+    record.address = FPrinter.Model == ModelUsb ? QStringLiteral("BYUSB-1") : FPrinter.Printer;
+    record.pageSize = FPrinter.PageSize;
+    record.billNo = billNo;
+    record.tableNum = tableNum;
+    record.kind = kind;
+    record.dish = dish;
+    record.content = spooler.wrotePage ? TPrintJobContent::SpoolerText : TPrintJobContent::EscPos;
+    record.bytes = spooler.wrotePage ? spooler.page : FPort.JobBytes();
+    record.printed = outcome.printed;
+    if (!outcome.printed) {
+        const QStringList reasons{
+            outcome.badData.isEmpty() ? QString() : QStringLiteral("账单数据错误：") + outcome.badData,
+            FPort.FailureReason(), spooler.reason, outcome.notices.value(0), QStringLiteral("打印失败")};
+        for (const QString &reason : reasons)
+            if (!reason.isEmpty()) {
+                record.reason = reason;
+                break;
+            }
+    }
+    RecordPrintJob(record);
+    return outcome;
+}
+
+TPrintOutcome TPrintBase::JournaledBill(const std::function<TPrintOutcome(ISpooler &)> &print) {
+    return Journaled(BillKind(), FBill.BillNo, FBill.TableNum, QString(), print);
+}
+
+TPrintOutcome TPrintBase::JournaledTicket(const std::function<TPrintOutcome(ISpooler &)> &print) {
+    return Journaled(TicketKind(), FTicket.BillNo, FTicket.TableNum, FTicket.FoodName, print);
+}
+
 TPrintOutcome TPrintBase::PrintBill() {
-    TPrintOutcome failed;
-    if (OpenPort(failed.notices) > 0)
-        return BillOnOpenPort();
-    failed.notices << BillPortFailureNotice();
-    failed.printerFailed = FCanPrint; // a bill without lines says nothing about its printer
-    return failed;
+    // A bill without lines is no job: nothing goes to the printer.
+    if (!FCanPrint)
+        return TPrintOutcome{false, false, {BillPortFailureNotice()}, {}};
+    return JournaledBill([this](ISpooler &spooler) {
+        TPrintOutcome failed;
+        if (OpenPort(failed.notices) > 0)
+            return BillOnOpenPort(spooler);
+        failed.notices << BillPortFailureNotice();
+        failed.printerFailed = true;
+        return failed;
+    });
 }
 
 TPrintOutcome TPrintBase::PrintCookerBill() {
-    TPrintOutcome failed;
-    if (OpenPort(failed.notices) > 0)
-        return TicketOnOpenPort();
-    failed.notices << CookerPortFailureNotice();
-    failed.printerFailed = true;
-    return failed;
+    return JournaledTicket([this](ISpooler &spooler) {
+        TPrintOutcome failed;
+        if (OpenPort(failed.notices) > 0)
+            return TicketOnOpenPort(spooler);
+        failed.notices << CookerPortFailureNotice();
+        failed.printerFailed = true;
+        return failed;
+    });
+}
+
+TPrintOutcome TPrintBase::PrintCopy(const TPrintJobRecord &job) {
+    return Journaled(TPrintJobKind::Reprint, job.billNo, job.tableNum, job.dish, [&](ISpooler &spooler) {
+        const QString printedAt = TimeText(Now());
+        if (job.content == TPrintJobContent::SpoolerText) {
+            // A spooler page is written again as lines, under the same header.
+            if (FPrinter.Model != ModelDriver)
+                return TPrintOutcome{false, true, {QStringLiteral("打印机已不是驱动模式，不能重印这张单据")}, {}};
+            const QList<TSpoolerLine> lines =
+                QList<TSpoolerLine>{{QStringLiteral("重印"), 11}, {QStringLiteral("重印时间：") + printedAt, 8}} +
+                SpoolerPageLines(job.bytes);
+            const bool printed =
+                spooler.hasPrinter(FPrinter.Printer) &&
+                spooler.printText(FPrinter.Printer, QStringLiteral("DUKAPO 重印"), QStringLiteral("宋体"), lines);
+            return BillEnded(printed ? TLayoutEnd::Printed : TLayoutEnd::NotDelivered);
+        }
+        TPrintOutcome failed{false, true, {}, {}};
+        if (OpenPort(failed.notices) <= 0) {
+            failed.notices << BillPortFailureNotice();
+            return failed;
+        }
+        return BillEnded(LayoutCopy(job.bytes, printedAt, FPort));
+    });
 }
 
 bool TPrintBase::PrintBillText() {
@@ -217,31 +339,37 @@ void TPrintBase::updateDetailStatus(int) {
 }
 
 bool TPrintBase::NetPrint56() {
-    return Announce(BillEnded(LayoutBill56(FBill, FShop, FPort)));
+    return Announce(JournaledBill([this](ISpooler &) { return BillEnded(LayoutBill56(FBill, FShop, FPort)); }));
 }
 
 bool TPrintBase::NetPrint80() {
-    return Announce(Bill80OnOpenPort());
+    return Announce(JournaledBill([this](ISpooler &) { return Bill80OnOpenPort(); }));
 }
 
 bool TPrintBase::NetPrintPlugin80() {
-    return Announce(BillEnded(LayoutAddedDishes80(FBill, FShop, FPort)));
+    return Announce(JournaledBill([this](ISpooler &) { return BillEnded(LayoutAddedDishes80(FBill, FShop, FPort)); }));
 }
 
 bool TPrintBase::NetPrintCookBill56() {
-    return Announce(TicketEnded(LayoutKitchenTicket(FTicket, Ticket56, FShop, FPort)));
+    return Announce(JournaledTicket(
+        [this](ISpooler &) { return TicketEnded(LayoutKitchenTicket(FTicket, Ticket56, FShop, FPort)); }));
 }
 
 bool TPrintBase::NetPrintCookBill80() {
-    return Announce(TicketEnded(LayoutKitchenTicket(FTicket, Ticket80, FShop, FPort)));
+    return Announce(JournaledTicket(
+        [this](ISpooler &) { return TicketEnded(LayoutKitchenTicket(FTicket, Ticket80, FShop, FPort)); }));
 }
 
 bool TPrintBase::DreivePrint56() {
-    return Announce(BillEnded(SpoolBill(FBill, FShop, FPrinter.Printer, Spooler())));
+    return Announce(
+        Journaled(TPrintJobKind::SpoolerJob, FBill.BillNo, FBill.TableNum, QString(),
+                  [this](ISpooler &spooler) { return BillEnded(SpoolBill(FBill, FShop, FPrinter.Printer, spooler)); }));
 }
 
 bool TPrintBase::DriverPrintCookBill56() {
-    return Announce(TicketEnded(SpoolKitchenTicket(FTicket, FPrinter.Printer, Spooler())));
+    return Announce(Journaled(
+        TPrintJobKind::SpoolerJob, FTicket.BillNo, FTicket.TableNum, FTicket.FoodName,
+        [this](ISpooler &spooler) { return TicketEnded(SpoolKitchenTicket(FTicket, FPrinter.Printer, spooler)); }));
 }
 
 int TPrintBase::NetPrintTest56() {
@@ -253,14 +381,17 @@ int TPrintBase::NetPrintTest80() {
 }
 
 TPrintOutcome TPrintBase::PrintTestPage(bool wide) {
-    TPrintOutcome failed{false, true, {}, {}};
-    const int opened = OpenPort(failed.notices);
-    if (opened == -1)
-        failed.notices << FPrinter.PrintName + QStringLiteral(" 初始化错误，不能继续打印！");
-    else if (opened == PortNotReady)
-        failed.notices << QStringLiteral("没有清单数据可打！");
-    if (opened <= 0)
-        return failed;
-    return Ended(LayoutTestPage(wide, FShop, FPort), FPrinter.PrintName + QStringLiteral(" 准备错误，不能继续打印！"),
-                 FPrinter.PrintName + QStringLiteral(" 初始化错误，不能继续打印！"));
+    return Journaled(TPrintJobKind::TestPage, QString(), QString(), QString(), [this, wide](ISpooler &) {
+        TPrintOutcome failed{false, true, {}, {}};
+        const int opened = OpenPort(failed.notices);
+        if (opened == -1)
+            failed.notices << FPrinter.PrintName + QStringLiteral(" 初始化错误，不能继续打印！");
+        else if (opened == PortNotReady)
+            failed.notices << QStringLiteral("没有清单数据可打！");
+        if (opened <= 0)
+            return failed;
+        return Ended(LayoutTestPage(wide, FShop, FPort),
+                     FPrinter.PrintName + QStringLiteral(" 准备错误，不能继续打印！"),
+                     FPrinter.PrintName + QStringLiteral(" 初始化错误，不能继续打印！"));
+    });
 }

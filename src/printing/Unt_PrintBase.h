@@ -3,11 +3,13 @@
 #include "Layouts.h"
 #include "PosPort.h"
 #include "PrintData.h"
+#include "dmPrintJournal.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 // A text that should be a number and is not (the amount received of an 80 mm bill).
@@ -37,6 +39,7 @@ struct TPrintOutcome {
 // A bill:   SetPrinter (or fill Printer()), SetBillPrepared (or fill Bill()), PrintBill / PrintBillText, on
 //           success updateDetailStatus(0).
 // A ticket: SetPrinter, SetCookerBillPrepared (or fill Ticket()), PrintCookerBill / PrintCookerBillText.
+// Every job that goes to a printer, printed or failed, is recorded in the print journal with the bytes it sent.
 // PrintBill and PrintCookerBill hand the outcome back and show nothing, so a job may run on any thread;
 // PrintBillText and PrintCookerBillText show its notices through ShowWarning (so on the screen's thread) and give
 // only whether it printed. Database errors are raised as TDbError.
@@ -103,6 +106,9 @@ public:
     int NetPrintTest80();
     // The test page (80 mm when wide) with its outcome handed back, nothing shown: it may run on a worker.
     TPrintOutcome PrintTestPage(bool wide);
+    // A recorded job printed again on the printer set (SetPrinter): a header "重印" with the time of now, then the
+    // job's bytes as they were (a spooler page: its lines). Recorded as a reprint.
+    TPrintOutcome PrintCopy(const TPrintJobRecord &job);
 
     TPrinterRow &Printer() { return FPrinter; }
     TBill &Bill() { return FBill; }
@@ -119,11 +125,18 @@ private:
     QString PortFailureNotice(const QString &tableNum) const;
     QString BillPortFailureNotice() const;
     QString CookerPortFailureNotice() const;
-    TPrintOutcome BillOnOpenPort();
+    TPrintOutcome BillOnOpenPort(ISpooler &spooler);
     TPrintOutcome Bill80OnOpenPort();
-    TPrintOutcome TicketOnOpenPort();
+    TPrintOutcome TicketOnOpenPort(ISpooler &spooler);
     TPrintOutcome BillEnded(TLayoutEnd end) const;
     TPrintOutcome TicketEnded(TLayoutEnd end) const;
+    TPrintJobKind BillKind() const;
+    TPrintJobKind TicketKind() const;
+    // Runs one print and records it in the journal; print gets the spooler to write to.
+    TPrintOutcome Journaled(TPrintJobKind kind, const QString &billNo, const QString &tableNum, const QString &dish,
+                            const std::function<TPrintOutcome(ISpooler &spooler)> &print);
+    TPrintOutcome JournaledBill(const std::function<TPrintOutcome(ISpooler &spooler)> &print);
+    TPrintOutcome JournaledTicket(const std::function<TPrintOutcome(ISpooler &spooler)> &print);
 
     const TReceiptShop FShop;
     const QString FAdmin;

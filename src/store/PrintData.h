@@ -51,6 +51,7 @@ struct TTicket {
     QString UserName;
     QString Qty;
     QString Remark; // the cooking wish
+    QString BillNo; // the dish's bill, for the print journal
 };
 
 // A printer the shop has set up (t_Printer).

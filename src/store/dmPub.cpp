@@ -95,6 +95,10 @@ TDmConn::~TDmConn() {
     gDmConn = nullptr;
 }
 
+bool HasDmConn() {
+    return gDmConn != nullptr;
+}
+
 TDmConn &DmConn() {
     Q_ASSERT(gDmConn);
     return *gDmConn;

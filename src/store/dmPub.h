@@ -103,3 +103,5 @@ private:
 
 // The program's data module; only valid between the construction and the destruction of a TDmConn.
 TDmConn &DmConn();
+// True between the construction and the destruction of a TDmConn.
+bool HasDmConn();

@@ -258,9 +258,38 @@ QStringList ArrivalAndPaperTimes() {
     };
 }
 
+// Step 4: the print journal, one row per job sent to a printer by either program, with the bytes it sent.
+// result is 1 printed, 0 failed (reason says why); content tells how bytes are to be read ("escpos" printer
+// bytes, "text" the lines of a spooler page).
+QStringList PrintJournal() {
+    return {
+        Table(QStringLiteral("t_printJournal"), QStringLiteral(R"(
+            id INTEGER PRIMARY KEY AUTOINCREMENT,
+            jobtime TEXT NOT NULL,
+            program TEXT,
+            printname TEXT,
+            model TEXT,
+            address TEXT,
+            pagesize TEXT,
+            billno TEXT,
+            tablenum TEXT,
+            kind TEXT NOT NULL,
+            dish TEXT,
+            content TEXT NOT NULL DEFAULT 'escpos',
+            bytes BLOB,
+            result INTEGER NOT NULL DEFAULT 0,
+            reason TEXT,
+            duration INTEGER DEFAULT 0)")),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS t_printJournal_jobtime ON t_printJournal(jobtime)"),
+        QStringLiteral(
+            "CREATE INDEX IF NOT EXISTS t_printJournal_printer ON t_printJournal(printname, result, jobtime)"),
+    };
+}
+
 // The steps in order; step n brings a file to version n.
 const QList<QStringList> &Steps() {
-    static const QList<QStringList> steps = {StationTables(), ReportIndexes(), ArrivalAndPaperTimes()};
+    static const QList<QStringList> steps = {StationTables(), ReportIndexes(), ArrivalAndPaperTimes(),
+                                             PrintJournal()};
     return steps;
 }
 

@@ -4,6 +4,8 @@
 #include "PrinterBank.h"
 #include "StationRun.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -162,4 +164,36 @@ TEST_F(E2ePrintTest, ABillAndOneTicketPerKitchenDishThenAddedDishesThenADeadKitc
     EXPECT_EQ(hotAfter[2].lines.filter("菜名："), QStringList{"菜名：鱼香肉丝/份"});
     EXPECT_EQ(printers.jobCount(Kitchen2), 1);
     EXPECT_EQ(HeadMarks(billNo), "1/1/1");
+
+    // The print journal of the run: every job the desk sent, the dead printer's four failures with their
+    // reason.
+    QStringList journal;
+    for (const auto &row : station.rows("select printname, kind, tablenum, dish, result, reason, program, address "
+                                        "from t_printJournal order by id"))
+        journal << QString("%1 %2 %3 %4 %5%6 %7 %8")
+                       .arg(row["printname"].toString(), row["kind"].toString(), row["tablenum"].toString(),
+                            row["dish"].toString(),
+                            row["result"].toInt() == 1 ? "printed" : "failed:", row["reason"].toString(),
+                            row["program"].toString(),
+                            row["address"].toString() == printers.address(Kitchen2) ? "dead" : "");
+    const QStringList expectedJournal{
+        "订单打印机 bill A01  printed DUKAPOSVR ",
+        "厨房打印机01 ticket A01 宫保鸡丁 printed DUKAPOSVR ",
+        "厨房打印机01 ticket A01 酸辣汤 printed DUKAPOSVR ",
+        "厨房打印机02 ticket A01 拍黄瓜 printed DUKAPOSVR dead",
+        "订单打印机 added A01  printed DUKAPOSVR ",
+        "订单打印机 bill A02  printed DUKAPOSVR ",
+        "厨房打印机01 ticket A01 鱼香肉丝 printed DUKAPOSVR ",
+        "厨房打印机02 ticket A02 凉拌木耳 failed:打印机连接失败 DUKAPOSVR dead",
+        "厨房打印机02 ticket A02 凉拌木耳 failed:打印机连接失败 DUKAPOSVR dead",
+        "厨房打印机02 ticket A02 凉拌木耳 failed:打印机连接失败 DUKAPOSVR dead",
+        "厨房打印机02 ticket A02 凉拌木耳 failed:打印机连接失败 DUKAPOSVR dead",
+        "订单打印机 ticket A02 凉拌木耳 printed DUKAPOSVR ",
+    };
+    EXPECT_EQ(Sorted(journal), Sorted(expectedJournal)) << journal.join('\n').toStdString();
+    // The bytes kept are the bytes the printer got (less the port's status requests).
+    QFile firstBill(QString(bills[0].picture).replace(".png", ".bin"));
+    ASSERT_TRUE(firstBill.open(QIODevice::ReadOnly));
+    EXPECT_EQ(station.value("select bytes from t_printJournal where kind='bill' and tablenum='A01'").toByteArray(),
+              firstBill.readAll().replace(QByteArray("\x10\x04\x01\x10\x04\x04", 6), QByteArray()));
 }

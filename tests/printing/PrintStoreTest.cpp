@@ -1,7 +1,11 @@
 // The print job with the station database: printer look-up, loading a bill, marking its dishes printed.
 #include "PrintFixture.h"
+#include "PrinterTransport.h"
 #include "dmPrintData.h"
+#include "dmPrintJournal.h"
 #include "dmPub.h"
+
+#include <QCoreApplication>
 
 #include <limits>
 #include <memory>
@@ -45,6 +49,11 @@ protected:
 
     TDmConn dm;
 };
+
+// What a printer received without the status requests of the port, which are no part of the job.
+QByteArray JobOnly(QByteArray received) {
+    return received.replace(StatusRequestBytes(), QByteArray());
+}
 
 QStringList Names(const TPrintBase &job) {
     QStringList names;
@@ -240,6 +249,101 @@ TEST_F(PrintStoreTest, ABadPaidIsTheBillsFaultNotThePrinters) {
     EXPECT_TRUE(prompts->calls().isEmpty());
     job.initValues();
     EXPECT_TRUE(NextJob(Paper80).job.lines.isEmpty());
+}
+
+// Every job lands in the print journal with the bytes the printer got, or with the reason it failed.
+TEST_F(PrintStoreTest, JobsAreRecordedWithTheirBytesOrTheirReason) {
+    AddDish(1, "J001", "J001", "米饭", 2, 3, 0);
+    TPrintBase bill;
+    ASSERT_TRUE(bill.SetBillPrepared("J001", "2018-03-02 09:00:00", "J01", "6", "0", "王五", 0));
+    UseNetworkPrinter(bill, Paper80, "80MM");
+    ASSERT_TRUE(bill.PrintBill().printed);
+    const QByteArray billBytes = JobOnly(NextJob(Paper80).bytes);
+
+    TPrintBase ticket;
+    ticket.SetCookerBillPrepared("J02", "鱼香肉丝", "份", "2018-03-02 09:00:00", "", "张师傅", "王五", "1", "");
+    ticket.Ticket().BillNo = QStringLiteral("J002");
+    UseNetworkPrinter(ticket, Paper56, "56MM");
+    ticket.Printer().PrintName = QStringLiteral("厨房打印机01");
+    ASSERT_TRUE(ticket.PrintCookerBill().printed);
+    const QByteArray ticketBytes = JobOnly(NextJob(Paper56).bytes);
+
+    TPrintBase dead;
+    dead.SetCookerBillPrepared("J03", "宫保鸡丁", "份", "", "", "", "", "1", "");
+    dead.Printer() = {QStringLiteral("厨房打印机02"),
+                      QStringLiteral("127.0.0.1:1"),
+                      TPrintBase::ModelNetwork,
+                      {},
+                      QStringLiteral("56MM")};
+    EXPECT_FALSE(dead.PrintCookerBill().printed);
+
+    TPrintBase test;
+    UseNetworkPrinter(test, Paper56, "56MM");
+    EXPECT_EQ(test.PrintTestPage(false).printed, true);
+    const QByteArray testBytes = JobOnly(NextJob(Paper56).bytes);
+
+    const QList<TPrintJobRecord> rows = PrintJournalRows({});
+    ASSERT_EQ(rows.size(), 4);
+    const struct {
+        TPrintJobKind kind;
+        QString printName, table, billNo, dish, reason;
+        bool printed;
+        QByteArray bytes;
+    } expected[] = {
+        {TPrintJobKind::TestPage, "订单打印机", "", "", "", "", true, testBytes},
+        {TPrintJobKind::KitchenTicket, "厨房打印机02", "J03", "", "宫保鸡丁", "打印机连接失败", false, {}},
+        {TPrintJobKind::KitchenTicket, "厨房打印机01", "J02", "J002", "鱼香肉丝", "", true, ticketBytes},
+        {TPrintJobKind::Bill, "订单打印机", "J01", "J001", "", "", true, billBytes},
+    };
+    for (int i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::optional<TPrintJobRecord> row = PrintJournalRow(rows[i].id);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->kind, expected[i].kind);
+        EXPECT_EQ(row->printName, expected[i].printName);
+        EXPECT_EQ(row->model, TPrintBase::ModelNetwork);
+        EXPECT_EQ(row->tableNum, expected[i].table);
+        EXPECT_EQ(row->billNo, expected[i].billNo);
+        EXPECT_EQ(row->dish, expected[i].dish);
+        EXPECT_EQ(row->printed, expected[i].printed);
+        EXPECT_EQ(row->reason, expected[i].reason);
+        EXPECT_EQ(row->time, QDateTime(QDate(2018, 3, 2), QTime(9, 5, 3)));
+        EXPECT_EQ(row->program, QCoreApplication::applicationName());
+        EXPECT_EQ(row->content, TPrintJobContent::EscPos);
+        EXPECT_FALSE(expected[i].printed && expected[i].bytes.isEmpty()) << "the printer got nothing";
+        EXPECT_EQ(row->bytes, expected[i].bytes);
+    }
+    EXPECT_EQ(PrintJournalRow(rows[1].id)->address, "127.0.0.1:1");
+}
+
+// A copy is the original's bytes under a header "重印" with the time of the copy, and is recorded as a reprint.
+TEST_F(PrintStoreTest, ReprintIsTheOriginalUnderACopyHeader) {
+    AddDish(1, "R001", "R001", "可乐", 5, 2, 0);
+    TPrintBase bill;
+    ASSERT_TRUE(bill.SetBillPrepared("R001", "2018-03-02 09:00:00", "R01", "10", "0", "王五", 0));
+    UseNetworkPrinter(bill, Paper56, "56MM");
+    ASSERT_TRUE(bill.PrintBill().printed);
+    NextJob(Paper56);
+    const TPrintJobRecord original = *PrintJournalRow(PrintJournalRows({}).first().id);
+
+    clock.clock().set(QDateTime(QDate(2018, 3, 2), QTime(10, 11, 12)));
+    TPrintBase copy;
+    copy.Printer() = bill.Printer();
+    ASSERT_TRUE(copy.PrintCopy(original).printed);
+    const auto received = NextJob(Paper56);
+
+    const TPrintJobRecord reprint = *PrintJournalRow(PrintJournalRows({}).first().id);
+    EXPECT_EQ(reprint.kind, TPrintJobKind::Reprint);
+    EXPECT_EQ(reprint.billNo, "R001");
+    EXPECT_EQ(reprint.tableNum, "R01");
+    EXPECT_TRUE(reprint.printed);
+    EXPECT_EQ(JobOnly(received.bytes), reprint.bytes);
+    ASSERT_TRUE(reprint.bytes.endsWith(original.bytes));
+    const QStringList header = ReceiptLines(vprinter::decode(reprint.bytes.chopped(original.bytes.size())));
+    ASSERT_GE(header.size(), 2);
+    EXPECT_TRUE(header[0].endsWith("]重印")) << header[0].toStdString();
+    EXPECT_TRUE(header[1].endsWith("]重印时间：2018-03-02 10:11:12")) << header[1].toStdString();
+    EXPECT_EQ(ReceiptLines(received.job).mid(header.size()), ReceiptLines(vprinter::decode(original.bytes)));
 }
 
 // Money columns as SQLite hands them over, read exactly or refused; never through a double's text.

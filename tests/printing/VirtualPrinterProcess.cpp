@@ -32,7 +32,8 @@ TVirtualPrinterProcess::TJobFiles TVirtualPrinterProcess::job(int i, int seq) {
     const QString base = txt.chopped(4);
     QFile bin(base + QStringLiteral(".bin"));
     files.found = bin.open(QIODevice::ReadOnly);
-    files.job = vprinter::decode(bin.readAll());
+    files.bytes = bin.readAll();
+    files.job = vprinter::decode(files.bytes);
     files.picture = base + QStringLiteral(".png");
     return files;
 }

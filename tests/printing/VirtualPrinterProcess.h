@@ -22,7 +22,8 @@ public:
 
     struct TJobFiles {
         bool found = false;
-        QString summary; // the job's summary line
+        QString summary;  // the job's summary line
+        QByteArray bytes; // as received
         vprinter::Job job;
         QString picture; // the PNG file
     };

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "StopChannel.h"
+#include "dmPrintJournal.h"
 #include "dmPub.h"
 #include "dmUpkeep.h"
 #include "uLoginSession.h"
@@ -26,6 +27,10 @@ void Report(const TExitServices &services, const QString &text) {
         services.progress(text);
 }
 
+bool PruningTime() {
+    return Now().time().hour() >= kCompactionHour;
+}
+
 } // namespace
 
 TExitServices TExitServices::Station() {
@@ -46,16 +51,20 @@ void RunExitDatabaseSteps(const TExitServices &services) {
     Step(QStringLiteral("备份转移数据出错。。"), doMoveHistory);
     Step(QStringLiteral("删除重复历史明细出错："), RemoveDoubledHistoryDishes);
 
+    // Pruned with the logs, before the compaction gives the room back.
+    if (PruningTime())
+        Step(QStringLiteral("删除打印日志出错："), [] { PrunePrintJournal(kKeepDays); });
+
     Report(services, QStringLiteral("正在备份数据库..."));
     doDailyBackup();
 }
 
 void RunExitFileSteps(const TExitServices &services) {
-    if (Now().time().hour() >= kCompactionHour) {
+    if (PruningTime()) {
         Report(services, QStringLiteral("正在压缩数据库..."));
         const QString path = SysInfo.Path.get();
-        DeleteDirectory(path + QStringLiteral("DataBack"), 5);
-        DeleteDirectory(path + QStringLiteral("Logs"), 5);
+        DeleteDirectory(path + QStringLiteral("DataBack"), kKeepDays);
+        DeleteDirectory(path + QStringLiteral("Logs"), kKeepDays);
         services.pause(3000);
         // Compaction replaces the file: the service desk must not hold it open.
         Step(QStringLiteral("结束服务台出错："), services.killServiceDesk);

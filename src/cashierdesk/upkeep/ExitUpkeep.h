@@ -28,8 +28,11 @@ struct TExitServices {
 
 // Hour from which the exit also prunes and compacts.
 constexpr int kCompactionHour = 17;
+// Days the backups, the run-time logs and the print journal are kept when the exit prunes.
+constexpr int kKeepDays = 5;
 
-// Stop message, logout, doubled heads, history, doubled history dishes, daily backup.
+// Stop message, logout, doubled heads, history, doubled history dishes, daily backup; from 17:00 the print
+// journal's rows older than the logs that are kept.
 void RunExitDatabaseSteps(const TExitServices &services);
 // From 17:00: pruning of DataBack/ and Logs/, the pause, the end of the service desk, compaction. Then, at any
 // hour, the end of the service desk and the spare copy. Uses no connection of the data module.
