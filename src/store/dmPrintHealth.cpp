@@ -1,6 +1,8 @@
 #include "dmPrintHealth.h"
 
+#include "dmPrintJournal.h"
 #include "dmPrintQueue.h"
+#include "dmPub.h"
 #include "dmSql.h"
 #include "dmSqlFunctions.h"
 #include "utSystemConst.h"
@@ -50,6 +52,21 @@ void ReadWaiting(const QSqlDatabase &db, const QString &table, const TSqlConditi
     }
 }
 
+// Each printer's last printed and last failed job, from the print journal.
+void ReadLastResults(TPrintHealth &health) {
+    for (const TPrinterLastResults &results : LastResultsPerPrinter()) {
+        if (results.printName.isEmpty())
+            continue; // a test page of a printer not named yet
+        TPrinterHealth &entry = PrinterEntry(health, results.printName);
+        if (results.lastSuccess)
+            entry.lastSuccess = results.lastSuccess->time;
+        if (results.lastFailure) {
+            entry.lastFailure = results.lastFailure->time;
+            entry.lastFailureReason = results.lastFailure->reason;
+        }
+    }
+}
+
 std::optional<qint64> MedianToPaper(const QSqlDatabase &db) {
     QSqlQuery rows = RunSql(db, QStringLiteral("select datediff('s',arrivedate,printdate) from t_orderHead "
                                                "where printdate is not null and datediff('d',printdate,now())=0 "
@@ -83,7 +100,8 @@ TPrintSwitches PrintSwitchesInForce() {
     return {printing && SysInfo.AUTOPRTBILL, printing && SysInfo.AUTOPRTCOOKBILL};
 }
 
-TPrintHealth ReadPrintHealth(const QSqlDatabase &db, const QString &admin, TPrintSwitches switches) {
+TPrintHealth ReadPrintHealth(const QString &admin, TPrintSwitches switches) {
+    const QSqlDatabase db = DmConn().connection();
     TPrintHealth health;
     ReadShopPrinters(db, admin, health);
     if (switches.bills)
@@ -108,6 +126,7 @@ TPrintHealth ReadPrintHealth(const QSqlDatabase &db, const QString &admin, TPrin
             health.oldestPrinter = entry.printer;
         }
     }
+    ReadLastResults(health);
     health.medianToPaperSecs = MedianToPaper(db);
     return health;
 }

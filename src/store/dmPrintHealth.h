@@ -2,14 +2,14 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
 
-// How printing goes, read from the station database for the screens: what waits for paper and since when, how each
-// printer fared last, and how long the day's paper took from the order's arrival. It only reads (a few small
-// statements; a reader never waits for the other program's writes). Errors are TDbError.
+// How printing goes, read from the station database for the screens: what waits for paper and since when (the rows'
+// arrivedate), how each printer fared last (the print journal), and how long the day's paper took from the order's
+// arrival (arrivedate to the printdate mark of each bill and ticket). It only reads (a few small statements; a
+// reader never waits for the other program's writes). Errors are TDbError.
 
 // Which passes print (run mode and print switches): rows wait for paper only where their pass runs.
 struct TPrintSwitches {
@@ -17,14 +17,15 @@ struct TPrintSwitches {
     bool tickets = true;
 };
 
-// One printer: what waits for it and how it fared last.
+// One printer: what waits for it and how it fared last. A dish whose ticket is held back until its bill is printed
+// waits for the bill's printer: that is the printer to look at.
 struct TPrinterHealth {
     QString printer;         // the shop's name of the printer
     int bills = 0;           // heads waiting for their bill on it
-    int tickets = 0;         // dishes waiting for their kitchen ticket on it
+    int tickets = 0;         // dishes waiting for their kitchen ticket on it, or for their bill on it
     QDateTime oldestArrival; // of its oldest waiting row; invalid when nothing waits
-    QDateTime lastSuccess;   // invalid when none is known
-    QDateTime lastFailure;
+    QDateTime lastSuccess;   // its last printed job; invalid when the journal has none
+    QDateTime lastFailure;   // its last failed job
     QString lastFailureReason;
 };
 
@@ -49,5 +50,5 @@ struct TPrintHealth {
 // switches say.
 TPrintSwitches PrintSwitchesInForce();
 
-// Reads the health of the shop admin's printing (its printers from t_Printer) on the connection.
-TPrintHealth ReadPrintHealth(const QSqlDatabase &db, const QString &admin, TPrintSwitches switches);
+// Reads the health of the shop admin's printing (its printers from t_Printer), on the calling thread's connection.
+TPrintHealth ReadPrintHealth(const QString &admin, TPrintSwitches switches);

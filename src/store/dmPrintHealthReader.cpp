@@ -1,6 +1,5 @@
 #include "dmPrintHealthReader.h"
 
-#include "dmPub.h"
 #include "utFunctions.h"
 
 TPrintHealthReader::TPrintHealthReader(QObject *parent) : QObject(parent) {
@@ -28,7 +27,7 @@ void TPrintHealthReader::Start(const TAsk &ask) {
     worker_.start([this, ask] {
         std::optional<TPrintHealth> health;
         try {
-            health = ReadPrintHealth(DmConn().connection(), ask.admin, ask.switches);
+            health = ReadPrintHealth(ask.admin, ask.switches);
         } catch (const std::exception &e) {
             WriteLog(QStringLiteral("读取打印状况出错：") + QString::fromUtf8(e.what()), true);
         }

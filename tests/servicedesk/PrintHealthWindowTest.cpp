@@ -102,6 +102,9 @@ TEST_F(PrintHealthWindowTest, AStalledPrinterShowsItsWaitingBillAndTheTrayWarnsO
     ASSERT_EQ(window->printerTable()->rowCount(), 1);
     EXPECT_EQ(window->printerTable()->item(0, 0)->text(), "订单打印机");
     EXPECT_EQ(window->printerTable()->item(0, 1)->text(), "1");
+    EXPECT_EQ(window->printerTable()->item(0, 2)->text(), "—");
+    EXPECT_EQ(window->printerTable()->item(0, 3)->text(), "12:00:07"); // from the print journal
+    EXPECT_FALSE(window->printerTable()->item(0, 3)->toolTip().isEmpty()) << "the reason";
     EXPECT_TRUE(window->healthTip().startsWith(
         "青禾收银打印服务台\n待打印：账单 1 张，厨房单 0 张\n最久等待：7 秒（订单打印机）"))
         << window->healthTip().toStdString();
@@ -126,6 +129,9 @@ TEST_F(PrintHealthWindowTest, AStalledPrinterShowsItsWaitingBillAndTheTrayWarnsO
     EXPECT_EQ(window->waitingPane()->text(), "账单 0 张，厨房单 0 张");
     EXPECT_EQ(window->oldestPane()->text(), "无");
     EXPECT_EQ(window->medianPane()->text(), "31 秒");
+    EXPECT_EQ(window->printerTable()->item(0, 2)->text(), "12:00:31");
+    EXPECT_TRUE(window->healthTip().endsWith("\n订单打印机：成功 12:00:31，失败 12:00:31"))
+        << window->healthTip().toStdString();
     EXPECT_EQ(Alerts().size(), 1);
 
     // It stalls again: a new warning once the next bill is overdue.

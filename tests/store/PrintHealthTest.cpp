@@ -1,6 +1,7 @@
 #include "StoreFixture.h"
 
 #include "dmPrintHealth.h"
+#include "dmPrintJournal.h"
 #include "dmPrintQueue.h"
 
 namespace {
@@ -63,7 +64,7 @@ protected:
     // The clock's time moved by secs, as stored.
     QString At(int secs) { return clock.clock().now().addSecs(secs).toString("yyyy-MM-dd HH:mm:ss"); }
 
-    TPrintHealth Read(TPrintSwitches switches = {}) { return ReadPrintHealth(dm->connection(), "8001", switches); }
+    TPrintHealth Read(TPrintSwitches switches = {}) { return ReadPrintHealth("8001", switches); }
     static const TPrinterHealth *Printer(const TPrintHealth &health, const QString &name) {
         for (const TPrinterHealth &p : health.printers)
             if (p.printer == name)
@@ -202,6 +203,46 @@ TEST_F(PrintHealthTest, ABillAskedForAgainWaitsFromTheRequestNotFromTheOrder) {
     const TPrintHealth health = Read();
     EXPECT_EQ(health.bills, 1);
     EXPECT_EQ(health.oldestAgeSecs(clock.clock().now()), 10);
+}
+
+TEST_F(PrintHealthTest, EachPrinterItsLastSuccessAndLastFailureFromTheJournal) {
+    auto job = [](const char *time, const QString &printer, bool printed) {
+        TPrintJobRecord record;
+        record.time = QDateTime::fromString(time, "yyyy-MM-dd HH:mm:ss");
+        record.program = "DUKAPOSVR";
+        record.printName = printer;
+        record.printed = printed;
+        record.reason = printed ? QString() : QStringLiteral("打印机没有响应");
+        return record;
+    };
+    RecordPrintJob(job("2018-03-02 08:00:00", "订单打印机", true));
+    RecordPrintJob(job("2018-03-02 08:02:00", "订单打印机", false));
+    RecordPrintJob(job("2018-03-02 08:03:00", "订单打印机", true));
+    RecordPrintJob(job("2018-03-02 08:05:00", "厨房打印机02", false));
+    RecordPrintJob(job("2018-03-02 08:06:00", "厨房打印机09", true)); // not one of the shop's printers
+    RecordPrintJob(job("2018-03-02 08:07:00", "", false));            // a test page of a printer not named yet
+
+    const TPrintHealth health = Read();
+
+    const struct {
+        const char *printer;
+        const char *success, *failure;
+    } cases[] = {{"订单打印机", "2018-03-02 08:03:00", "2018-03-02 08:02:00"},
+                 {"厨房打印机01", "", ""},
+                 {"厨房打印机02", "", "2018-03-02 08:05:00"},
+                 {"厨房打印机09", "2018-03-02 08:06:00", ""}};
+    QStringList names;
+    for (const TPrinterHealth &p : health.printers)
+        names << p.printer;
+    EXPECT_EQ(names, QStringList({"订单打印机", "厨房打印机01", "厨房打印机02", "厨房打印机09"}));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.printer);
+        const TPrinterHealth *p = Printer(health, c.printer);
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->lastSuccess.toString("yyyy-MM-dd HH:mm:ss"), c.success);
+        EXPECT_EQ(p->lastFailure.toString("yyyy-MM-dd HH:mm:ss"), c.failure);
+        EXPECT_EQ(p->lastFailureReason, *c.failure ? "打印机没有响应" : "");
+    }
 }
 
 TEST_F(PrintHealthTest, TheDaysMedianFromArrivalToPaper) {
