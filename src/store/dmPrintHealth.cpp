@@ -1,5 +1,6 @@
 #include "dmPrintHealth.h"
 
+#include "Clock.h"
 #include "dmPrintJournal.h"
 #include "dmPrintQueue.h"
 #include "dmPub.h"
@@ -68,10 +69,15 @@ void ReadLastResults(TPrintHealth &health) {
 }
 
 std::optional<qint64> MedianToPaper(const QSqlDatabase &db) {
-    QSqlQuery rows = RunSql(db, QStringLiteral("select datediff('s',arrivedate,printdate) from t_orderHead "
-                                               "where printdate is not null and datediff('d',printdate,now())=0 "
-                                               "union all select datediff('s',arrivedate,printdate) from t_orderBody "
-                                               "where printdate is not null and datediff('d',printdate,now())=0"));
+    // Both times are written by the station's clock in the stored form, so they compare as text and SQLite reads
+    // them itself; a row that arrived before arrival times were kept has none and does not count.
+    const QString today = DbDateText(QDateTime(Now().date(), QTime(0, 0)));
+    QSqlQuery rows = RunSql(
+        db,
+        QStringLiteral("select strftime('%s',printdate)-strftime('%s',arrivedate) from t_orderHead "
+                       "where printdate>=:today union all select strftime('%s',printdate)-strftime('%s',arrivedate) "
+                       "from t_orderBody where printdate>=:today"),
+        {{QStringLiteral("today"), today}});
     QList<qint64> waits;
     while (rows.next())
         if (!rows.value(0).isNull())

@@ -25,15 +25,16 @@ void WriteAlone(const QSqlDatabase &db, const QString &sql, const QVariantMap &p
 
 } // namespace
 
+// The marks are tested before the dates: most rows of a day are printed, and reading a date costs far more.
 TSqlCondition DueHeadCondition() {
-    return {QStringLiteral("(datediff('h',billdate,now())<=3) and (datediff('s',syndate,now())>=:after) and "
-                           "(printed<>1) and (ltag=0 or printed=2)"),
+    return {QStringLiteral("(printed<>1) and (ltag=0 or printed=2) and (datediff('h',billdate,now())<=3) and "
+                           "(datediff('s',syndate,now())>=:after)"),
             {{QStringLiteral("after"), SecondsAfterSync}}};
 }
 
 TSqlCondition DueDishCondition() {
-    return {QStringLiteral("(datediff('h',a.billdate,now())<=3) and (a.printed<>1) and (a.ltag<>1) and "
-                           "(a.print<>'不打印') and (a.status<>-1)"),
+    return {QStringLiteral("(a.printed<>1) and (a.ltag<>1) and (a.print<>'不打印') and (a.status<>-1) and "
+                           "(datediff('h',a.billdate,now())<=3)"),
             {}};
 }
 
