@@ -3,12 +3,19 @@
 #include "TCurrency.h"
 
 #include <QString>
+#include <QWidget>
 
 #include <functional>
 
 class QLabel;
 class QObject;
-class QWidget;
+
+// A page of the main window's page control after the order lists; read again when it is shown and on 刷新.
+class TDeskPage : public QWidget {
+public:
+    using QWidget::QWidget;
+    virtual void refresh() = 0;
+};
 
 // The order that a board entry or a list row stands for, as the order dialogs take it.
 struct TOrderRef {
@@ -62,4 +69,7 @@ struct TDeskServices {
     std::function<void(QWidget *parent)> members;
     std::function<void(QWidget *parent)> reports;
     std::function<void(QWidget *parent)> settings;
+
+    // The print journal page ("打印日志"), the fifth page of the main window.
+    std::function<TDeskPage *(QWidget *parent)> printJournal;
 };

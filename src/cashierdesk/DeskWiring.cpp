@@ -16,6 +16,7 @@
 #include "frm_DlgReport.h"
 #include "frm_DlgRoomSet.h"
 #include "frm_DlgUpgrade.h"
+#include "frm_PrintJournal.h"
 #include "frm_SysInfomation.h"
 #include "frm_SysLogin.h"
 #include "frm_dlgcasher.h"
@@ -30,6 +31,7 @@ TDeskServices CashierDeskServices() {
     services.login = ShowSysLogin;
     services.confirmPassword = CheckLoginPassword;
     services.reports = [](QWidget *parent) { TfrmDlgReport(parent).exec(); };
+    services.printJournal = [](QWidget *parent) { return new TfrmPrintJournal(parent); };
     services.exitSequence = [] { RunExitSequence(QApplication::activeWindow(), TExitServices::Station()); };
     services.cleanPaidTables = [] {
         const int mode = SysInfo.LoginModel;

@@ -120,6 +120,10 @@ TfrmMain::TfrmMain(TDeskServices services, std::function<QString(const QString &
     BuildOrderPage(pgNew, QStringLiteral("新订单列表"));
     BuildOrderPage(pgPrinted, QStringLiteral("已打印订单列表"));
     BuildOrderPage(pgPaid, QStringLiteral("已收款订单列表"));
+    if (services_.printJournal) {
+        journal_ = services_.printJournal(mainPgCtrl);
+        mainPgCtrl->addTab(journal_, QStringLiteral("打印日志"));
+    }
     BuildStatusBar();
     connect(mainPgCtrl, &QTabWidget::currentChanged, this, &TfrmMain::mainPgCtrlChange);
 
@@ -623,6 +627,10 @@ std::optional<TOrderRef> TfrmMain::SelectedOrder(TOrderAction action) {
         }
         return OrderOfTile(tile);
     }
+    if (page == pgJournal) {
+        ShowWarnMsg(QStringLiteral("没有选择数据"));
+        return std::nullopt;
+    }
     QTableView *grid = grids_.at(page - 1);
     const TOrderListModel &list = *lists_.at(page - 1);
     const QModelIndex current = grid->currentIndex();
@@ -766,6 +774,8 @@ void TfrmMain::btnrefreshClick() {
     const int page = mainPgCtrl->currentIndex();
     if (page == pgBoard)
         TimerRefreshTimer();
+    else if (page == pgJournal)
+        journal_->refresh();
     else
         ReopenList(page);
     CloseDoing();

@@ -32,7 +32,7 @@ class TfrmMain : public QMainWindow {
     Q_OBJECT
 public:
     // Page indexes of mainPgCtrl.
-    enum TPage { pgBoard = 0, pgNew = 1, pgPrinted = 2, pgPaid = 3 };
+    enum TPage { pgBoard = 0, pgNew = 1, pgPrinted = 2, pgPaid = 3, pgJournal = 4 };
 
     // fetch: the refresh worker's HTTP GET (HttpGet in the program).
     explicit TfrmMain(TDeskServices services, std::function<QString(const QString &)> fetch, QWidget *parent = nullptr);
@@ -166,4 +166,5 @@ private:
     QList<TOrderListModel *> lists_;
     QList<QTableView *> grids_;
     QList<QLabel *> footers_;
+    TDeskPage *journal_ = nullptr;
 };

@@ -2,6 +2,7 @@
 #include "ExitUpkeep.h"
 #include "StopChannel.h"
 #include "TestSupport.h"
+#include "dmPrintJournal.h"
 #include "dmPub.h"
 #include "dmUpkeep.h"
 #include "utSystemConst.h"
@@ -237,6 +238,16 @@ TEST_P(ExitUpkeepTest, ExitMovesBacksUpAndFromFivePmPrunesAndCompacts) {
     Touch("Logs/2026-12-01.txt");
     Touch("DataBack/2026-12-01.db");
     Touch("Data/temp.db");
+    // The print journal's days beside the logs' days: six days back goes, five days back stays.
+    Touch("Logs/2026-12-04.txt");
+    Touch("Logs/2026-12-05.txt");
+    for (const char *time : {"2026-12-04 23:59:59", "2026-12-05 00:00:00"}) {
+        TPrintJobRecord job;
+        job.time = At(time);
+        job.printName = "订单打印机";
+        job.printed = true;
+        RecordPrintJob(job);
+    }
 
     QStringList done;
     TExitServices services;
@@ -257,6 +268,9 @@ TEST_P(ExitUpkeepTest, ExitMovesBacksUpAndFromFivePmPrunesAndCompacts) {
     EXPECT_EQ(CountIn(station.file("DataBack/2026-12-10.db"), "t_orderHead"), 1);
     EXPECT_EQ(CountIn(station.file("Data/kdb.back"), "t_orderHead"), 1);
     EXPECT_EQ(Exists("Logs/2026-12-01.txt"), !c.prunes);
+    EXPECT_EQ(Exists("Logs/2026-12-04.txt"), !c.prunes);
+    EXPECT_TRUE(Exists("Logs/2026-12-05.txt"));
+    EXPECT_EQ(CountIn(station.file("Data/kdb.db"), "t_printJournal"), c.prunes ? 1 : 2);
     EXPECT_EQ(Exists("DataBack/2026-12-01.db"), !c.prunes);
     EXPECT_EQ(Exists("Data/temp.db"), !c.prunes); // the compaction removes a stale one first
 }

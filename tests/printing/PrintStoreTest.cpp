@@ -339,11 +339,11 @@ TEST_F(PrintStoreTest, ReprintIsTheOriginalUnderACopyHeader) {
     EXPECT_TRUE(reprint.printed);
     EXPECT_EQ(JobOnly(received.bytes), reprint.bytes);
     ASSERT_TRUE(reprint.bytes.endsWith(original.bytes));
-    const QStringList header = ReceiptLines(vprinter::decode(reprint.bytes.chopped(original.bytes.size())));
+    const QStringList header = ReceiptLines(escposview::decode(reprint.bytes.chopped(original.bytes.size())));
     ASSERT_GE(header.size(), 2);
     EXPECT_TRUE(header[0].endsWith("]重印")) << header[0].toStdString();
     EXPECT_TRUE(header[1].endsWith("]重印时间：2018-03-02 10:11:12")) << header[1].toStdString();
-    EXPECT_EQ(ReceiptLines(received.job).mid(header.size()), ReceiptLines(vprinter::decode(original.bytes)));
+    EXPECT_EQ(ReceiptLines(received.job).mid(header.size()), ReceiptLines(escposview::decode(original.bytes)));
 }
 
 // Money columns as SQLite hands them over, read exactly or refused; never through a double's text.

@@ -74,7 +74,7 @@ public:
 
 private:
     void run() {
-        vprinter::StreamDecoder decoder;
+        escposview::StreamDecoder decoder;
         for (;;) {
             pollfd p{fd_, POLLIN, 0};
             const int ready = poll(&p, 1, 50);
@@ -181,7 +181,7 @@ TEST_F(TransportTest, NetworkPortFromTheSettings) {
     FillBill(job);
     ASSERT_TRUE(job.PrintBillText());
     const auto printed = printer.job(0, 1);
-    EXPECT_TRUE(vprinter::plainText(printed.job.lines.value(0)).contains(QStringLiteral("青禾小馆")));
+    EXPECT_TRUE(escposview::plainText(printed.job.lines.value(0)).contains(QStringLiteral("青禾小馆")));
 }
 
 TEST_F(TransportTest, SerialPrinterThroughAPty) {
@@ -218,7 +218,7 @@ TEST_F(TransportTest, SerialPrinterThroughAPty) {
         close(slave);
         close(master);
         EXPECT_EQ(printed, c.printed);
-        const vprinter::Job job = vprinter::decode(bytes);
+        const escposview::Job job = escposview::decode(bytes);
         EXPECT_EQ(job.statusRequests, QList<int>({1, 4}));
         if (c.printed) {
             EXPECT_EQ(job.cuts, 1);
@@ -276,8 +276,8 @@ TEST_F(TransportTest, DeviceFilePrinters) {
             bytes = reader.stop();
         }
         close(fd);
-        const vprinter::Job printed = vprinter::decode(bytes);
+        const escposview::Job printed = escposview::decode(bytes);
         EXPECT_EQ(printed.cuts, 1);
-        EXPECT_EQ(vprinter::plainText(printed.lines.value(2)), QStringLiteral("米饭/碗"));
+        EXPECT_EQ(escposview::plainText(printed.lines.value(2)), QStringLiteral("米饭/碗"));
     }
 }

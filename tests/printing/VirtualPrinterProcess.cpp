@@ -33,16 +33,16 @@ TVirtualPrinterProcess::TJobFiles TVirtualPrinterProcess::job(int i, int seq) {
     QFile bin(base + QStringLiteral(".bin"));
     files.found = bin.open(QIODevice::ReadOnly);
     files.bytes = bin.readAll();
-    files.job = vprinter::decode(files.bytes);
+    files.job = escposview::decode(files.bytes);
     files.picture = base + QStringLiteral(".png");
     return files;
 }
 
-QStringList ReceiptLines(const vprinter::Job &job) {
+QStringList ReceiptLines(const escposview::Job &job) {
     QStringList lines;
-    for (const vprinter::Line &line : job.lines) {
+    for (const escposview::Line &line : job.lines) {
         QString text = QString::number(line.lineSpacing) + QLatin1Char('|');
-        for (const vprinter::TextRun &run : line.runs)
+        for (const escposview::TextRun &run : line.runs)
             text += QStringLiteral("[x=%1 w%2h%3%4 r%5]%6")
                         .arg(run.x)
                         .arg(run.widthScale)

@@ -24,7 +24,7 @@ public:
         bool found = false;
         QString summary;  // the job's summary line
         QByteArray bytes; // as received
-        vprinter::Job job;
+        escposview::Job job;
         QString picture; // the PNG file
     };
     // Waits for job number seq (from 1) of listener i and reads it back.
@@ -39,4 +39,4 @@ private:
 
 // A receipt as comparable text, one entry per printed line: "<line spacing>|" and its runs, each written as
 // "[x=X wWhH B rR]text" ("B" only when bold, R the character spacing in force). A blank feed is "<spacing>|".
-QStringList ReceiptLines(const vprinter::Job &job);
+QStringList ReceiptLines(const escposview::Job &job);

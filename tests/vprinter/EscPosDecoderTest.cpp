@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 using namespace escpos;
-using vprinter::decode;
+using escposview::decode;
 
 namespace {
 
@@ -22,8 +22,8 @@ class DecodeTable : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTable, GivesTheLinesAndTheBytesItDidNotUnderstand) {
     const DecodeCase &c = GetParam();
-    const vprinter::Job job = decode(c.bytes);
-    EXPECT_EQ(vprinter::textLines(job), c.lines);
+    const escposview::Job job = decode(c.bytes);
+    EXPECT_EQ(escposview::textLines(job), c.lines);
     EXPECT_EQ(job.unknown, c.unknown);
     EXPECT_EQ(job.raw, c.bytes);
 }
@@ -76,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Decoder, DecodeTable, ::testing::ValuesIn(kDecodeCases)
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(Decoder, OpeningCommandsSetTheJobState) {
-    const vprinter::Job job = decode(init() + motion(180, 150) + standardMode());
+    const escposview::Job job = decode(init() + motion(180, 150) + standardMode());
     EXPECT_TRUE(job.initialized);
     EXPECT_TRUE(job.chineseMode);
     EXPECT_TRUE(job.standardMode);
@@ -84,14 +84,14 @@ TEST(Decoder, OpeningCommandsSetTheJobState) {
     EXPECT_EQ(job.motionY, 150);
     EXPECT_TRUE(job.lines.isEmpty());
 
-    const vprinter::Job bare = decode("a");
+    const escposview::Job bare = decode("a");
     EXPECT_FALSE(bare.initialized);
     EXPECT_FALSE(bare.chineseMode);
     EXPECT_FALSE(bare.standardMode);
 }
 
 TEST(Decoder, EveryLineKeepsTheSpacingsInForceWhenItWasFed) {
-    const vprinter::Job job =
+    const escposview::Job job =
         decode(lineSpacing(35) + rightSpacing(2) + "a" + rightSpacing(0) + feed() + lineSpacing(25) + feed() + "b");
     ASSERT_EQ(job.lines.size(), 3);
     EXPECT_EQ(job.lines[0].lineSpacing, 35);
@@ -103,33 +103,33 @@ TEST(Decoder, EveryLineKeepsTheSpacingsInForceWhenItWasFed) {
 }
 
 TEST(Decoder, CountsCutsAndWhereTheyCame) {
-    const vprinter::Job job = decode("a" + feed(2) + cut() + "b" + feed() + bytes({0x1D, 'V', 0}));
+    const escposview::Job job = decode("a" + feed(2) + cut() + "b" + feed() + bytes({0x1D, 'V', 0}));
     EXPECT_EQ(job.cuts, 2);
     EXPECT_EQ(job.cutAfterLines, (QList<int>{2, 3}));
     EXPECT_TRUE(job.unknown.isEmpty());
 }
 
 TEST(Decoder, StatusRequestsAreReportedAsSoonAsTheirLastByteArrives) {
-    vprinter::StreamDecoder decoder;
+    escposview::StreamDecoder decoder;
     EXPECT_TRUE(decoder.feed("ab" + bytes({0x10})).isEmpty());
     EXPECT_TRUE(decoder.feed(bytes({0x04})).isEmpty());
     EXPECT_EQ(decoder.feed(bytes({0x04}) + "c" + status(1)), (QList<int>{4, 1}));
-    const vprinter::Job job = decoder.finish();
+    const escposview::Job job = decoder.finish();
     EXPECT_EQ(job.statusRequests, (QList<int>{4, 1}));
-    EXPECT_EQ(vprinter::textLines(job), QStringList{"[x=0 w1h1]abc"});
+    EXPECT_EQ(escposview::textLines(job), QStringList{"[x=0 w1h1]abc"});
 }
 
 TEST(Decoder, AStreamInPiecesDecodesLikeTheWhole) {
     const QByteArray bill = sampleBill() + status(2);
-    const vprinter::Job whole = decode(bill);
+    const escposview::Job whole = decode(bill);
     ASSERT_TRUE(whole.unknown.isEmpty()) << whole.unknown.join('\n').toStdString();
     for (int piece = 1; piece <= 5; ++piece) {
         SCOPED_TRACE(piece);
-        vprinter::StreamDecoder decoder;
+        escposview::StreamDecoder decoder;
         for (qsizetype i = 0; i < bill.size(); i += piece)
             decoder.feed(bill.mid(i, piece));
-        const vprinter::Job job = decoder.finish();
-        EXPECT_EQ(vprinter::toText(job), vprinter::toText(whole));
+        const escposview::Job job = decoder.finish();
+        EXPECT_EQ(escposview::toText(job), escposview::toText(whole));
         EXPECT_EQ(job.statusRequests, QList<int>{2});
         EXPECT_EQ(job.cuts, 1);
         EXPECT_TRUE(job.unknown.isEmpty());
@@ -151,14 +151,14 @@ TEST(Decoder, SampleBillReadsBackLineByLine) {
         QString(),
         QStringLiteral("[x=0 w1h1]----------- 欢迎光临 ----------"),
     };
-    QStringList lines = vprinter::textLines(decode(sampleBill()));
+    QStringList lines = escposview::textLines(decode(sampleBill()));
     EXPECT_EQ(lines.mid(0, expected.size()), expected);
     EXPECT_EQ(lines.mid(expected.size()), QStringList(8, QString()));
-    EXPECT_EQ(vprinter::toText(decode(sampleBill())), lines.join('\n'));
+    EXPECT_EQ(escposview::toText(decode(sampleBill())), lines.join('\n'));
 }
 
 TEST(Decoder, PlainTextLaysRunsOutInTwelveDotColumns) {
-    const auto plain = [](const QByteArray &bytes) { return vprinter::plainText(decode(bytes).lines.value(0)); };
+    const auto plain = [](const QByteArray &bytes) { return escposview::plainText(decode(bytes).lines.value(0)); };
     EXPECT_EQ(plain(textOut(QStringLiteral("名称"), 0) + textOut("2", 150, 2, 2)), QStringLiteral("名称        2"));
     EXPECT_EQ(plain(textOut("abcdef", 0) + textOut("X", 24)), "abcdefX");
     EXPECT_EQ(plain(textOut("a", 30)), "  a");
@@ -167,11 +167,11 @@ TEST(Decoder, PlainTextLaysRunsOutInTwelveDotColumns) {
 
 TEST(Decoder, TextWidthFollowsCellsScaleAndSpacing) {
     const auto width = [](const QString &text, int w, int spacing) {
-        vprinter::TextRun run;
+        escposview::TextRun run;
         run.text = text;
         run.widthScale = w;
         run.rightSpacing = spacing;
-        return vprinter::textWidth(run);
+        return escposview::textWidth(run);
     };
     EXPECT_EQ(width("ab", 1, 0), 24);
     EXPECT_EQ(width("ab", 2, 2), 56);
@@ -192,9 +192,9 @@ QRect inkBox(const QImage &image, int paperDots) {
 }
 
 TEST(Render, PaperWidthAndLineFeedsGiveThePictureSize) {
-    const QImage empty = vprinter::render(decode({}), 384);
-    const QImage fed = vprinter::render(decode(lineSpacing(50) + feed(3)), 384);
-    const QImage wide = vprinter::render(decode({}), 576);
+    const QImage empty = escposview::render(decode({}), 384);
+    const QImage fed = escposview::render(decode(lineSpacing(50) + feed(3)), 384);
+    const QImage wide = escposview::render(decode({}), 576);
     EXPECT_EQ(wide.width() - empty.width(), 576 - 384);
     EXPECT_GT(empty.width(), 384);
     EXPECT_EQ(fed.height() - empty.height(), 150);
@@ -202,13 +202,14 @@ TEST(Render, PaperWidthAndLineFeedsGiveThePictureSize) {
 }
 
 TEST(Render, TextLandsInItsCellsAtItsScale) {
-    const QRect single = inkBox(vprinter::render(decode(textOut(QStringLiteral("菜"), 200) + feed()), 576), 576);
+    const QRect single = inkBox(escposview::render(decode(textOut(QStringLiteral("菜"), 200) + feed()), 576), 576);
     ASSERT_TRUE(single.isValid());
     EXPECT_GE(single.left(), 200);
     EXPECT_LE(single.right(), 200 + 24);
     EXPECT_LE(single.height(), 24);
 
-    const QRect doubled = inkBox(vprinter::render(decode(textOut(QStringLiteral("菜"), 200, 2, 3) + feed()), 576), 576);
+    const QRect doubled =
+        inkBox(escposview::render(decode(textOut(QStringLiteral("菜"), 200, 2, 3) + feed()), 576), 576);
     EXPECT_GE(doubled.left(), 200);
     EXPECT_GT(doubled.width(), 24);
     EXPECT_LE(doubled.width(), 48);
@@ -218,7 +219,7 @@ TEST(Render, TextLandsInItsCellsAtItsScale) {
 
 TEST(Render, ChineseCharactersAreDrawnFromARealFont) {
     const auto picture = [](const char *text) {
-        return vprinter::render(decode(textOut(QString::fromUtf8(text), 0) + feed()), 384);
+        return escposview::render(decode(textOut(QString::fromUtf8(text), 0) + feed()), 384);
     };
     // A missing font draws the same empty box for every character.
     EXPECT_NE(picture("菜"), picture("台"));
@@ -228,7 +229,7 @@ TEST(Render, ChineseCharactersAreDrawnFromARealFont) {
 TEST(Render, BoldPrintsMoreInk) {
     const auto ink = [](bool emphasised) {
         const QImage image =
-            vprinter::render(decode(textOut(QStringLiteral("台号"), 0, 1, 1, emphasised) + feed()), 384);
+            escposview::render(decode(textOut(QStringLiteral("台号"), 0, 1, 1, emphasised) + feed()), 384);
         int dark = 0;
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
@@ -242,16 +243,16 @@ TEST(Render, TextPastTheRightEdgeContinuesOnANewRow) {
     const QByteArray overlong = lineSpacing(30) + textOut(QString(40, 'X'), 0) + feed();
     const QByteArray twoLines = lineSpacing(30) + textOut("X", 0) + feed() + textOut("X", 0) + feed();
     const QByteArray trailingBlanks = lineSpacing(30) + textOut(QString(30, 'X') + QString(10, ' '), 0) + feed();
-    const QImage wrapped = vprinter::render(decode(overlong), 384);
-    EXPECT_EQ(wrapped.height(), vprinter::render(decode(twoLines), 384).height());
+    const QImage wrapped = escposview::render(decode(overlong), 384);
+    EXPECT_EQ(wrapped.height(), escposview::render(decode(twoLines), 384).height());
     EXPECT_LE(inkBox(wrapped, 384).right(), 383);
-    EXPECT_EQ(vprinter::render(decode(trailingBlanks), 384).height(),
-              vprinter::render(decode(lineSpacing(30) + feed()), 384).height());
+    EXPECT_EQ(escposview::render(decode(trailingBlanks), 384).height(),
+              escposview::render(decode(lineSpacing(30) + feed()), 384).height());
 }
 
 TEST(Render, CutIsMarkedWhereItCame) {
     const auto redRows = [](const QByteArray &bytes) {
-        const QImage image = vprinter::render(decode(bytes), 384);
+        const QImage image = escposview::render(decode(bytes), 384);
         QList<int> rows;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {

@@ -102,7 +102,7 @@ protected:
 TEST_F(VirtualPrinter, WritesEachJobAsTextPictureAndBytes) {
     const QByteArray bill = sampleBill() + status(4);
     EXPECT_EQ(print(port80_, bill, 1), bytes({0x12}));
-    const vprinter::Job expected = vprinter::decode(bill);
+    const escposview::Job expected = escposview::decode(bill);
 
     const QString line = jobLine(port80_, 1);
     EXPECT_TRUE(line.contains(QStringLiteral("bytes=%1 lines=%2 cut=yes status=1 unknown=0 end=closed")
@@ -115,14 +115,14 @@ TEST_F(VirtualPrinter, WritesEachJobAsTextPictureAndBytes) {
                     .hasMatch())
         << txt.toStdString();
     const QString base = txt.chopped(4);
-    EXPECT_EQ(readText(txt), vprinter::toText(expected) + '\n');
+    EXPECT_EQ(readText(txt), escposview::toText(expected) + '\n');
     EXPECT_EQ(readBytes(base + ".bin"), bill);
     const QImage picture(base + ".png");
-    EXPECT_EQ(picture.size(), vprinter::render(expected, 576).size());
+    EXPECT_EQ(picture.size(), escposview::render(expected, 576).size());
 
     print(port56_, bill, 1);
     const QString narrow = firstMatch(jobLine(port56_, 1), QStringLiteral(R"(file=(\S+)\.txt)"));
-    EXPECT_EQ(QImage(narrow + ".png").size(), vprinter::render(expected, 384).size());
+    EXPECT_EQ(QImage(narrow + ".png").size(), escposview::render(expected, 384).size());
 
     print(port80_, "a" + bytes({0x07}) + "b" + feed());
     EXPECT_TRUE(jobLine(port80_, 2).contains("unknown=1")) << log();

@@ -27,7 +27,7 @@ QByteArray png(const QImage &image) {
 
 JobFiles::JobFiles(const QString &dir, std::function<QDateTime()> clock) : dir_(dir), clock_(std::move(clock)) {}
 
-JobFiles::Result JobFiles::write(quint16 port, int sequence, const Job &job, int paperDots) const {
+JobFiles::Result JobFiles::write(quint16 port, int sequence, const escposview::Job &job, int paperDots) const {
     const QString base = QDir(dir_).filePath(QStringLiteral("%1-%2-%3")
                                                  .arg(port)
                                                  .arg(sequence, 4, 10, QLatin1Char('0'))
@@ -35,8 +35,9 @@ JobFiles::Result JobFiles::write(quint16 port, int sequence, const Job &job, int
     Result result{base + QStringLiteral(".txt"), {}};
     const QString errors[] = {
         saveFile(base + QStringLiteral(".bin"), job.raw),
-        saveFile(result.txtPath, job.lines.isEmpty() ? QByteArray() : (toText(job) + QLatin1Char('\n')).toUtf8()),
-        saveFile(base + QStringLiteral(".png"), png(render(job, paperDots))),
+        saveFile(result.txtPath,
+                 job.lines.isEmpty() ? QByteArray() : (escposview::toText(job) + QLatin1Char('\n')).toUtf8()),
+        saveFile(base + QStringLiteral(".png"), png(escposview::render(job, paperDots))),
     };
     for (const QString &error : errors)
         if (!error.isEmpty())

@@ -19,7 +19,7 @@ public:
         QString txtPath;
         QString error; // empty when all three files were written
     };
-    Result write(quint16 port, int sequence, const Job &job, int paperDots) const;
+    Result write(quint16 port, int sequence, const escposview::Job &job, int paperDots) const;
 
 private:
     QString dir_;

@@ -24,7 +24,7 @@ public:
     void end(const QString &how);
 
 signals:
-    void finished(const vprinter::Job &job, const QString &how);
+    void finished(const escposview::Job &job, const QString &how);
 
 private:
     void readAvailable();
@@ -33,7 +33,7 @@ private:
     int sequence_;
     std::function<SickMode()> mode_;
     QTcpSocket socket_;
-    StreamDecoder decoder_;
+    escposview::StreamDecoder decoder_;
     QTimer idle_;
     bool ended_ = false;
 };

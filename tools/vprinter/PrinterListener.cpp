@@ -90,7 +90,7 @@ void PrinterListener::incomingConnection(qintptr descriptor) {
     auto *connection = new PrintConnection(
         ++sequence_, [this] { return mode_; }, this);
     connect(connection, &PrintConnection::finished, this,
-            [this, connection](const Job &job, const QString &how) { jobFinished(connection, job, how); });
+            [this, connection](const escposview::Job &job, const QString &how) { jobFinished(connection, job, how); });
     if (!connection->start(descriptor)) {
         report_(QStringLiteral("error port=%1 cannot take a connection").arg(port_));
         ::close(int(descriptor));
@@ -101,7 +101,7 @@ void PrinterListener::incomingConnection(qintptr descriptor) {
     limitAccepting();
 }
 
-void PrinterListener::jobFinished(PrintConnection *connection, const Job &job, const QString &how) {
+void PrinterListener::jobFinished(PrintConnection *connection, const escposview::Job &job, const QString &how) {
     const auto written = files_.write(port_, connection->sequence(), job, paperDots_);
     report_(QStringLiteral("job port=%1 seq=%2 bytes=%3 lines=%4 cut=%5 status=%6 unknown=%7 end=%8 file=%9")
                 .arg(port_)

@@ -36,7 +36,7 @@ protected:
 
 private:
     bool openPort();
-    void jobFinished(PrintConnection *connection, const Job &job, const QString &how);
+    void jobFinished(PrintConnection *connection, const escposview::Job &job, const QString &how);
     void releaseStalled();
     void limitAccepting();
 

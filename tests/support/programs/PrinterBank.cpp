@@ -68,8 +68,8 @@ QList<TPrintedJob> TPrinterBank::jobs(int printer) {
         QFile bytes(base + QStringLiteral(".bin"));
         if (!bytes.open(QIODevice::ReadOnly))
             break; // not on disk yet: read on a later call
-        for (const vprinter::Line &line : vprinter::decode(bytes.readAll()).lines)
-            job.lines << vprinter::plainText(line).trimmed();
+        for (const escposview::Line &line : escposview::decode(bytes.readAll()).lines)
+            job.lines << escposview::plainText(line).trimmed();
         job.picture = base + QStringLiteral(".png");
         known << job;
     }

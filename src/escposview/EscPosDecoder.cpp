@@ -4,7 +4,7 @@
 
 #include <QStringDecoder>
 
-namespace vprinter {
+namespace escposview {
 
 namespace {
 
@@ -261,4 +261,4 @@ Job decode(const QByteArray &bytes) {
     return decoder.finish();
 }
 
-} // namespace vprinter
+} // namespace escposview

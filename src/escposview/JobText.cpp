@@ -2,7 +2,7 @@
 
 #include "CharCells.h"
 
-namespace vprinter {
+namespace escposview {
 
 namespace {
 
@@ -61,4 +61,4 @@ int textWidth(const TextRun &run) {
     return width;
 }
 
-} // namespace vprinter
+} // namespace escposview

@@ -5,7 +5,7 @@
 #include <QFontDatabase>
 #include <QPainter>
 
-namespace vprinter {
+namespace escposview {
 
 namespace {
 
@@ -124,4 +124,4 @@ QImage render(const Job &job, int paperDots) {
     return image;
 }
 
-} // namespace vprinter
+} // namespace escposview

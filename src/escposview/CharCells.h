@@ -3,7 +3,7 @@
 #include <QChar>
 
 // Character cells of font A, shared by the decoder (which follows the print position) and the picture.
-namespace vprinter::cells {
+namespace escposview::cells {
 
 constexpr int kSingleWidth = 12; // a single-byte character at scale 1
 constexpr int kDoubleWidth = 24; // a double-byte (GBK) character at scale 1
@@ -20,4 +20,4 @@ inline int advance(bool doubleByte, int widthScale, int rightSpacing) {
     return doubleByte ? kDoubleWidth * widthScale : (kSingleWidth + rightSpacing) * widthScale;
 }
 
-} // namespace vprinter::cells
+} // namespace escposview::cells

@@ -14,7 +14,7 @@
 // 80 mm paper, 384 across 56 mm. A character cell of font A at scale 1 is 12 x 24 dots for a single-byte
 // character and 24 x 24 for a double-byte (GBK) one; scales multiply the cell. The right spacing of ESC SP is
 // added after each single-byte character (times the width scale), not after double-byte ones.
-namespace vprinter {
+namespace escposview {
 
 struct TextRun {          // text printed in one state from one position
     int x = 0;            // ESC $ position in motion units (dots); text without ESC $ continues where the last ended
@@ -97,4 +97,4 @@ int textWidth(const TextRun &run);
 // the right edge continues on a new row, as on the printer; blanks there print nothing.
 QImage render(const Job &job, int paperDots);
 
-} // namespace vprinter
+} // namespace escposview
