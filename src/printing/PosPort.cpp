@@ -83,7 +83,8 @@ int TPosPort::POS_Open(const QString &portName, int, int, int, int, int portKind
     }
     auto transport = TransportOpener()(TPortRequest{*kind, portName});
     if (!transport) {
-        Fail(QStringLiteral("打印机连接失败"));
+        // A spooler printer opens only when it is installed.
+        Fail(*kind == TPortKind::Spooler ? QStringLiteral("没有安装这台打印机") : QStringLiteral("打印机连接失败"));
         return POS_INVALID_HANDLE;
     }
     open_ = std::make_unique<TOpenPort>();

@@ -57,8 +57,9 @@ public:
     // The bytes of the job on this port since the last POS_Open, also those the printer did not take; kept after
     // POS_Close.
     QByteArray JobBytes() const { return jobBytes_; }
-    // Why the port failed since the last POS_Open, as the staff read it ("打印机连接失败", "打印机脱机",
-    // "打印机缺纸", "打印机连接中断", "打印机没有收下数据", "打印机没有确认收完"); empty while nothing failed.
+    // Why the port failed since the last POS_Open, as the staff read it ("打印机连接失败", "没有安装这台打印机",
+    // "打印机脱机", "打印机缺纸", "打印机连接中断", "打印机没有收下数据", "打印机没有确认收完"); empty while nothing
+    // failed.
     QString FailureReason() const { return failureReason_; }
     // Forgets the bytes and the failure of the jobs before: a new job begins (the port stays as it is).
     void ForgetJob();

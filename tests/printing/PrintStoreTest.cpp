@@ -1,6 +1,7 @@
 // The print job with the station database: printer look-up, loading a bill, marking its dishes printed.
 #include "PrintFixture.h"
 #include "PrinterTransport.h"
+#include "Spooler.h"
 #include "dmPrintData.h"
 #include "dmPrintJournal.h"
 #include "dmPub.h"
@@ -344,6 +345,58 @@ TEST_F(PrintStoreTest, ReprintIsTheOriginalUnderACopyHeader) {
     EXPECT_TRUE(header[0].endsWith("]重印")) << header[0].toStdString();
     EXPECT_TRUE(header[1].endsWith("]重印时间：2018-03-02 10:11:12")) << header[1].toStdString();
     EXPECT_EQ(ReceiptLines(received.job).mid(header.size()), ReceiptLines(escposview::decode(original.bytes)));
+}
+
+// A spooler with one installed printer that keeps the pages it was given.
+class TPageSpooler final : public ISpooler {
+public:
+    QStringList printerNames() override { return {QStringLiteral("前台打印机")}; }
+    bool hasPrinter(const QString &name) override { return name == QStringLiteral("前台打印机"); }
+    bool printText(const QString &, const QString &, const QString &, const QList<TSpoolerLine> &lines) override {
+        pages.append(lines);
+        return true;
+    }
+    bool printRaw(const QString &, const QString &, const QByteArray &) override { return false; }
+    QList<QList<TSpoolerLine>> pages;
+};
+
+// A page for a printer of the system's spooler is recorded as its lines, and its copy is those lines under the
+// header; a spooler printer that is not installed fails with the reason.
+TEST_F(PrintStoreTest, SpoolerPagesAreRecordedAsTheirLines) {
+    TPageSpooler spooler;
+    SetSpooler(&spooler);
+    AddDish(1, "S001", "S001", "米饭", 2, 3, 0);
+    TPrintBase bill;
+    ASSERT_TRUE(bill.SetBillPrepared("S001", "2018-03-02 09:00:00", "S01", "6", "0", "王五", 0));
+    bill.Printer() = {QStringLiteral("前台"), QStringLiteral("前台打印机"), TPrintBase::ModelDriver, {}, {}};
+    ASSERT_TRUE(bill.PrintBill().printed);
+    bill.Printer().Printer = QStringLiteral("没有的打印机");
+    EXPECT_FALSE(bill.PrintBill().printed);
+
+    const QList<TPrintJobRecord> rows = PrintJournalRows({});
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].kind, TPrintJobKind::SpoolerJob);
+    EXPECT_FALSE(rows[0].printed);
+    EXPECT_EQ(rows[0].reason, "没有安装这台打印机");
+    const TPrintJobRecord page = *PrintJournalRow(rows[1].id);
+    EXPECT_EQ(page.kind, TPrintJobKind::SpoolerJob);
+    EXPECT_EQ(page.content, TPrintJobContent::SpoolerText);
+    EXPECT_TRUE(page.printed);
+    ASSERT_EQ(spooler.pages.size(), 1);
+    EXPECT_EQ(SpoolerPageLines(page.bytes), spooler.pages[0]);
+
+    TPrintBase copy;
+    copy.Printer() = {QStringLiteral("前台"), QStringLiteral("前台打印机"), TPrintBase::ModelDriver, {}, {}};
+    ASSERT_TRUE(copy.PrintCopy(page).printed);
+    ASSERT_EQ(spooler.pages.size(), 2);
+    const QList<TSpoolerLine> expected =
+        QList<TSpoolerLine>{{"重印", 11}, {"重印时间：2018-03-02 09:05:03", 8}} + spooler.pages[0];
+    EXPECT_EQ(spooler.pages[1], expected);
+    const TPrintJobRecord reprint = *PrintJournalRow(PrintJournalRows({}).first().id);
+    EXPECT_EQ(reprint.kind, TPrintJobKind::Reprint);
+    EXPECT_EQ(reprint.content, TPrintJobContent::SpoolerText);
+    EXPECT_EQ(SpoolerPageLines(reprint.bytes), expected);
+    SetSpooler(nullptr);
 }
 
 // Money columns as SQLite hands them over, read exactly or refused; never through a double's text.
