@@ -286,10 +286,16 @@ QStringList PrintJournal() {
     };
 }
 
+// Step 5: the journal page lists one printer's jobs newest first.
+QStringList PrintJournalByPrinter() {
+    return {
+        QStringLiteral("CREATE INDEX IF NOT EXISTS t_printJournal_printer_time ON t_printJournal(printname, jobtime)")};
+}
+
 // The steps in order; step n brings a file to version n.
 const QList<QStringList> &Steps() {
-    static const QList<QStringList> steps = {StationTables(), ReportIndexes(), ArrivalAndPaperTimes(),
-                                             PrintJournal()};
+    static const QList<QStringList> steps = {StationTables(), ReportIndexes(), ArrivalAndPaperTimes(), PrintJournal(),
+                                             PrintJournalByPrinter()};
     return steps;
 }
 
