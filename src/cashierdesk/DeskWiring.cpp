@@ -8,13 +8,16 @@
 #include "UnitAutoDownLoadThread.h"
 #include "frm_DlgBookTable.h"
 #include "frm_DlgCancelOrder.h"
+#include "frm_DlgEditOrder.h"
 #include "frm_DlgFoodSet.h"
 #include "frm_DlgFoodType.h"
 #include "frm_DlgNameCard.h"
 #include "frm_DlgOrder.h"
 #include "frm_DlgPassowrd.h"
+#include "frm_DlgPrintOrderBill.h"
 #include "frm_DlgReport.h"
 #include "frm_DlgRoomSet.h"
+#include "frm_DlgShowOrder.h"
 #include "frm_DlgUpgrade.h"
 #include "frm_PrintJournal.h"
 #include "frm_SysInfomation.h"
@@ -62,6 +65,18 @@ TDeskServices CashierDeskServices() {
     };
     services.startUpgradeCheck = StartUpgradeCheck;
     services.offerUpgrade = OfferUpgrade;
+    services.showOrder = [](QWidget *parent, const TOrderRef &order) {
+        TfrmDlgShowOrder dialog(order.billNo, parent);
+        dialog.exec();
+    };
+    services.editOrder = [](QWidget *parent, const TOrderRef &order) {
+        TfrmDlgEditOrder dialog(order.billNo, order.status, parent);
+        dialog.exec();
+    };
+    services.printBill = [](QWidget *parent, const TOrderRef &order) {
+        TfrmDlgPrintOrderBill dialog(order.billNo, order.operatorName, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
     services.startPrinterMonitor = [](QLabel *pane) {
         TPrinterStatusPane::of(pane, SysInfo.Path.get() + QStringLiteral("img/"))->check();
     };

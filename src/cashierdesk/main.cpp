@@ -6,6 +6,7 @@
 #include "SingleInstance.h"
 #include "StationAssets.h"
 #include "dmPub.h"
+#include "frm_DlgSelectPrinter.h"
 #include "uHTTPS.h"
 #include "uMain.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char *argv[]) {
     SetPrompts(&prompts);
     TQtSpooler spooler; // the installed printers of the printer setup's "驱动模式"
     SetSpooler(&spooler);
+    TQtPrinterPicker printerPicker; // a bill or ticket printed from a dialog on a printer the operator picks
+    SetPrinterPicker(&printerPicker);
     InstallStationAssets();
 
     int exitCode = 0;
@@ -42,6 +45,7 @@ int main(int argc, char *argv[]) {
     }
     SetPrompts(nullptr);
     SetSpooler(nullptr);
+    SetPrinterPicker(nullptr);
     // A refresh request that still waits on the cloud is not waited for.
     ::_exit(exitCode);
 }

@@ -28,10 +28,15 @@ QStringList DishSids(const QList<TDetailLine> &lines) {
     return sids;
 }
 
-// Tells the staff what the print had to say; a printer that failed is not tried again in the same pass.
-bool Printed(const TPrintOutcome &outcome, const QString &printer, QSet<QString> &failedPrinters) {
+// Tells the staff what the print had to say (now, or through notices when given); a printer that failed is not
+// tried again in the same pass.
+bool Printed(const TPrintOutcome &outcome, const QString &printer, QSet<QString> &failedPrinters,
+             QStringList *notices = nullptr) {
     for (const QString &notice : outcome.notices)
-        ShowWarning(notice);
+        if (notices)
+            notices->append(notice);
+        else
+            ShowWarning(notice);
     if (!outcome.badData.isEmpty())
         WriteLog(outcome.badData, true);
     if (outcome.printerFailed)
@@ -98,16 +103,37 @@ std::optional<QDateTime> TPrintDispatch::nextBillDue() {
 }
 
 void TPrintDispatch::doPrintBill() {
+    BillPass(DueHeads, nullptr);
+}
+
+TDeskBillOutcome TPrintDispatch::doPrintBill(const QString &sBillno) {
+    TDeskBillOutcome outcome;
+    BillPass([&](const QSqlDatabase &db) { return UnprintedHeadsOfBill(db, sBillno); }, &outcome);
+    return outcome;
+}
+
+void TPrintDispatch::BillPass(const std::function<QList<TDueHead>(const QSqlDatabase &)> &select,
+                              TDeskBillOutcome *desk) {
+    const bool serviceDesk = desk == nullptr;
     const QSqlDatabase db = DmConn().connection();
+    // Marks kept from an earlier pass are stored before the heads are read, so that their heads are not due.
     pending_.retry(db);
-    const QList<TDueHead> heads = DueHeads(db);
+    const QList<TDueHead> heads = select(db);
     TPrintBase job;
     QSet<QString> failedPrinters;
+    auto countFailure = [&](const TDueHead &head) {
+        if (serviceDesk)
+            CountFailure(&CountBillFailure, db, head.sid, QStringLiteral("处理表头打印状态出错："));
+    };
     for (const TDueHead &head : heads) {
         // On paper already; only its mark is still to be stored.
         if (pending_.holdsBill(head.sid))
             continue;
         if (!job.SetPrinter(head.print)) {
+            if (!serviceDesk) {
+                desk->unsetPrinter = PrinterKey(head.print);
+                return; // the rest waits until a printer is picked
+            }
             ReportUnsetPrinter(PrinterKey(head.print), QString());
             continue;
         }
@@ -117,17 +143,20 @@ void TPrintDispatch::doPrintBill() {
         if (!bill) {
             // A bad value of this bill: nothing of it is printed, and its printer still serves the other bills.
             WriteLog(problem, true);
-            CountFailure(&CountBillFailure, db, head.sid, QStringLiteral("处理表头打印状态出错："));
+            countFailure(head);
             continue;
         }
         if (!job.SetBillPrepared(*bill))
             continue; // no dish lines to print yet: tried again on a later pass
-        if (failedPrinters.contains(printer) || !Printed(job.PrintBill(), printer, failedPrinters)) {
-            CountFailure(&CountBillFailure, db, head.sid, QStringLiteral("处理表头打印状态出错："));
+        if (failedPrinters.contains(printer) ||
+            !Printed(job.PrintBill(), printer, failedPrinters, desk ? &desk->notices : nullptr)) {
+            countFailure(head);
             continue;
         }
-        pending_.storeBill(db, {head.sid, head.billno, head.status > 1, DishSids(job.Datase())});
+        pending_.storeBill(db, {head.sid, head.billno, head.status > 1, DishSids(job.Datase()), serviceDesk});
         ReportPrinted(head.sid, TPrintTag::Head);
+        if (desk)
+            ++desk->printed;
     }
 }
 

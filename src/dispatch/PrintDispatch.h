@@ -6,9 +6,19 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 
+#include <functional>
 #include <optional>
+
+// What the cashier desk's bill pass for one bill hands back to the screen.
+struct TDeskBillOutcome {
+    int printed = 0;     // bills that reached paper
+    QStringList notices; // what the staff are to be told, in order
+    // The pass ended on this printer name, which is not set up: the operator is to pick a printer for it.
+    QString unsetPrinter;
+};
 
 // What a print run is made of: the two print passes, and when the next head becomes due.
 class IPrintPasses {
@@ -37,6 +47,10 @@ public:
 
     // The order bill pass: heads due for a bill.
     void doPrintBill() override;
+    // The cashier desk's bill pass for one bill (its added dishes): every head of the bill not marked printed,
+    // whatever its age, and printed here whoever printed it before. A printer name that is not set up ends the
+    // pass, to be picked on the screen; a failed print is not counted. Nothing is shown: the notices come back.
+    TDeskBillOutcome doPrintBill(const QString &sBillno);
     // The kitchen pass: one ticket per due dish.
     void doPrintCookBill() override;
     std::optional<QDateTime> nextBillDue() override;
@@ -53,6 +67,8 @@ public:
     bool waitForReports(int msecs);
 
 private:
+    // One bill pass over the heads select reads: the service desk's rules, or the cashier desk's (desk given).
+    void BillPass(const std::function<QList<TDueHead>(const QSqlDatabase &)> &select, TDeskBillOutcome *desk);
     void ReportUnsetPrinter(const QString &printName, const QString &billType);
     void ReportPrinted(const QString &sid, TPrintTag tag);
 

@@ -2,6 +2,7 @@
 
 #include "dmSql.h"
 #include "dmSqlFunctions.h"
+#include "utStampNo.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,6 +22,14 @@ int Int(const QSqlQuery &row, const char *column) {
 // One statement in a write transaction of its own.
 void WriteAlone(const QSqlDatabase &db, const QString &sql, const QVariantMap &params) {
     RunInTransaction(db, [&] { RunSql(db, sql, params); });
+}
+
+QList<TDueHead> Heads(QSqlQuery rows) {
+    QList<TDueHead> heads;
+    while (rows.next())
+        heads.append({rows.record(), Text(rows, "SID"), Text(rows, "billno"), Text(rows, "print"), Int(rows, "printed"),
+                      Int(rows, "status")});
+    return heads;
 }
 
 } // namespace
@@ -46,11 +55,16 @@ QList<TDueHead> DueHeads(const QSqlDatabase &db) {
                        "payway,cardno,paid,printed,print,status,numberno,mbillno,ltag,remark from t_orderHead where ") +
             due.sql + QStringLiteral(" order by billdate asc"),
         due.params);
-    QList<TDueHead> heads;
-    while (rows.next())
-        heads.append({rows.record(), Text(rows, "SID"), Text(rows, "billno"), Text(rows, "print"), Int(rows, "printed"),
-                      Int(rows, "status")});
-    return heads;
+    return Heads(std::move(rows));
+}
+
+QList<TDueHead> UnprintedHeadsOfBill(const QSqlDatabase &db, const QString &billno) {
+    return Heads(RunSql(
+        db,
+        QStringLiteral("select distinct SID,billno,userno,username,BillDate,tablenum,ordertime,amount,qty,discount,"
+                       "payway,cardno,paid,printed,print,status,numberno,mbillno,remark from t_orderHead "
+                       "where billno=:billno and printed<>1 order by billdate asc"),
+        {{QStringLiteral("billno"), billno}}));
 }
 
 QList<TDueDish> DueDishes(const QSqlDatabase &db) {
@@ -102,9 +116,9 @@ std::optional<QDateTime> NextHeadDue(const QSqlDatabase &db) {
 void StoreBillPrinted(const QSqlDatabase &db, const TBillMark &mark) {
     RunInTransaction(db, [&] {
         RunSql(db,
-               mark.keepStatus
-                   ? QStringLiteral("update t_orderHead set printed=1,ltag=1,printdate=now() where SID=:SID")
-                   : QStringLiteral("update t_orderHead set printed=1,status=1,ltag=1,printdate=now() where SID=:SID"),
+               QStringLiteral("update t_orderHead set printed=1,printdate=now()") +
+                   (mark.keepStatus ? QString() : QStringLiteral(",status=1")) +
+                   (mark.byServiceDesk ? QStringLiteral(",ltag=1") : QString()) + QStringLiteral(" where SID=:SID"),
                {{QStringLiteral("SID"), mark.sid}});
         for (const QString &dish : mark.dishSids)
             RunSql(db, QStringLiteral("update t_orderBody set status=1 where SID=:SID and status<>-1"),
@@ -125,6 +139,20 @@ void CountBillFailure(const QSqlDatabase &db, const QString &sid) {
 void CountTicketFailure(const QSqlDatabase &db, const QString &sid) {
     WriteAlone(db, QStringLiteral("update t_orderBody set printerror=printerror+1 where SID=:SID"),
                {{QStringLiteral("SID"), sid}});
+}
+
+void AddPickedPrinter(const QSqlDatabase &db, const QString &admin, const QString &printName,
+                      const TPrinterRow &picked) {
+    WriteAlone(db,
+               QStringLiteral("insert into t_Printer(userno,billno,PrintName,Printer,Model,pageSize,brand) "
+                              "values(:userno,:billno,:PrintName,:Printer,:Model,:pageSize,:brand)"),
+               {{QStringLiteral("userno"), admin},
+                {QStringLiteral("billno"), MakeStampNo(QStringLiteral("P"))},
+                {QStringLiteral("PrintName"), printName},
+                {QStringLiteral("Printer"), picked.Printer},
+                {QStringLiteral("Model"), picked.Model},
+                {QStringLiteral("pageSize"), picked.PageSize},
+                {QStringLiteral("brand"), picked.Brand}});
 }
 
 void FinishPaidOrders(const QSqlDatabase &db, int cleanMins) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrintData.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
@@ -59,6 +61,9 @@ TSqlCondition DueDishCondition();
 
 // The due heads, oldest bill first.
 QList<TDueHead> DueHeads(const QSqlDatabase &db);
+// The heads of one bill not marked printed, whatever their age or who printed them before (the cashier desk's print
+// of the added dishes), oldest first.
+QList<TDueHead> UnprintedHeadsOfBill(const QSqlDatabase &db, const QString &billno);
 // The due dishes, with the serving time of their head.
 QList<TDueDish> DueDishes(const QSqlDatabase &db);
 // Over t_orderBody named "a": a head carries the dish's bill or order number (with billPrinted: one whose bill is
@@ -70,14 +75,15 @@ bool HeadOfDishStored(const QSqlDatabase &db, const QString &billno, const QStri
 // nothing when no such head waits.
 std::optional<QDateTime> NextHeadDue(const QSqlDatabase &db);
 
-// The marks of a bill that reached paper: the head printed (and printed by this desk, ltag) at this time
+// The marks of a bill that reached paper: the head printed (and, printed by the service desk, ltag) at this time
 // (printdate), its state 1 unless it is already further on, and the dish lines on it printed on a bill (a cancelled
 // line stays cancelled).
 struct TBillMark {
     QString sid;
     QString billno;
-    bool keepStatus = false; // the head's status is above 1 (paid, booking): left as it is
-    QStringList dishSids;    // the lines that were on the bill
+    bool keepStatus = false;   // the head's status is above 1 (paid, booking): left as it is
+    QStringList dishSids;      // the lines that were on the bill
+    bool byServiceDesk = true; // ltag: the service desk printed it
 };
 void StoreBillPrinted(const QSqlDatabase &db, const TBillMark &mark);
 // A kitchen ticket that reached paper, on its own printer or on the order printer instead: printed and ltag, so
@@ -86,6 +92,10 @@ void StoreTicketPrinted(const QSqlDatabase &db, const QString &sid);
 // One more failed bill print of a head (errortag) and one more failed ticket of a dish (printerror).
 void CountBillFailure(const QSqlDatabase &db, const QString &sid);
 void CountTicketFailure(const QSqlDatabase &db, const QString &sid);
+
+// The printer the operator picked for a printer name that is not set up, stored under that name for the shop
+// (its row number billno is a "P" time-stamp number).
+void AddPickedPrinter(const QSqlDatabase &db, const QString &admin, const QString &printName, const TPrinterRow &picked);
 
 // The clean update of the local run modes: heads paid more than cleanMins minutes ago are finished (isok = 1).
 void FinishPaidOrders(const QSqlDatabase &db, int cleanMins);
