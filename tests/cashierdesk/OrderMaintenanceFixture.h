@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <deque>
+
 // The demo shop in cloudsim, logged in in the cloud service mode; orders placed there are stored here as the
 // order sync stores them (the cloud's ids as SID).
 class OrderMaintenanceTest : public OrderingTest {
@@ -21,13 +23,48 @@ protected:
     QString CloudOrder(const QString &table, const QJsonArray &dishes) {
         const QString billNo = cloudsim.placeOrder(table, dishes).value(QStringLiteral("billno")).toString();
         const QJsonObject state = cloudsim.state();
-        TOrderRowStore store(dm->connection());
-        for (const QJsonValue &row : state.value(QStringLiteral("orders")).toArray())
-            if (row[QStringLiteral("billno")].toString() == billNo)
-                store.InsertHead(Values(row.toObject(), HeadColumns()));
-        for (const QJsonValue &row : state.value(QStringLiteral("dishes")).toArray())
-            if (row[QStringLiteral("billno")].toString() == billNo)
-                store.InsertDish(Values(row.toObject(), DishColumns()));
+        TOrderRowStore store(dm->connection(), QDateTime::currentDateTime());
+        std::deque<QString> texts; // the views below look into these
+        for (const QJsonValue &value : state.value(QStringLiteral("orders")).toArray()) {
+            const QJsonObject row = value.toObject();
+            if (row.value(QStringLiteral("billno")).toString() != billNo)
+                continue;
+            const auto text = [&](const char *key) { return QStringView(texts.emplace_back(Text(row, key))); };
+            store.InsertHead({Id(row), text("billno"), text("billdate"), text("ordertime"), text("userno"),
+                              text("username"), text("admin"), text("tablenum"), Number(row, "amount"),
+                              Number(row, "qty"), Whole(row, "discount"), text("payway"), text("cardno"),
+                              Number(row, "paid"), Number(row, "dib"), Whole(row, "status"), Whole(row, "printed"),
+                              text("print"), text("remark")});
+        }
+        for (const QJsonValue &value : state.value(QStringLiteral("dishes")).toArray()) {
+            const QJsonObject row = value.toObject();
+            if (row.value(QStringLiteral("billno")).toString() != billNo)
+                continue;
+            const auto text = [&](const char *key) { return QStringView(texts.emplace_back(Text(row, key))); };
+            store.InsertDish({Id(row),
+                              text("orderno"),
+                              text("billno"),
+                              text("tablenum"),
+                              text("billdate"),
+                              Whole(row, "foodno"),
+                              text("foodname"),
+                              text("unit"),
+                              text("admin"),
+                              Number(row, "price"),
+                              Number(row, "costprice"),
+                              Whole(row, "qty"),
+                              Whole(row, "discount"),
+                              text("hobby"),
+                              text("image"),
+                              text("userno"),
+                              text("username"),
+                              text("cooker"),
+                              text("cookerno"),
+                              text("print"),
+                              Whole(row, "printed"),
+                              Whole(row, "status"),
+                              text("remark")});
+        }
         return billNo;
     }
 
@@ -47,20 +84,12 @@ protected:
     TCloudsimRun cloudsim;
 
 private:
-    static QStringList HeadColumns() {
-        return QStringLiteral("billno billdate ordertime userno username admin tablenum amount qty discount payway "
-                              "cardno paid dib status printed print remark")
-            .split(QLatin1Char(' '));
+    static QString Text(const QJsonObject &row, const char *key) {
+        return row.value(QLatin1String(key)).toVariant().toString();
     }
-    static QStringList DishColumns() {
-        return QStringLiteral("orderno billno tablenum billdate foodno foodname unit admin price costprice qty "
-                              "discount hobby image userno username cooker cookerno print printed status remark")
-            .split(QLatin1Char(' '));
+    static double Number(const QJsonObject &row, const char *key) { return row.value(QLatin1String(key)).toDouble(); }
+    static qint64 Whole(const QJsonObject &row, const char *key) {
+        return row.value(QLatin1String(key)).toVariant().toLongLong();
     }
-    static QVariantMap Values(const QJsonObject &row, const QStringList &columns) {
-        QVariantMap values{{QStringLiteral("SID"), row.value(QStringLiteral("id")).toVariant()}};
-        for (const QString &column : columns)
-            values.insert(column, row.value(column).toVariant());
-        return values;
-    }
+    static qint64 Id(const QJsonObject &row) { return Whole(row, "id"); }
 };
