@@ -31,7 +31,7 @@ struct TJsonSpan {
 // never walks the whole text again.
 struct TJsonOutline {
     QList<std::pair<TJsonSpan, TJsonSpan>> members; // the root object's members, name and value, in the order sent
-    QList<TJsonSpan> nestedItems;                   // the items of every array that is a member of the root
+    QList<TJsonSpan> nestedItems;                   // the items of every array one level below the root
 };
 
 // The whole text as one JSON value (blanks around it allowed, nesting at most 256 deep); Invalid when it is none.
