@@ -1,15 +1,16 @@
 // dialog_stall_benchmark: figures, not a test. The longest stall of the screen's event loop while a dialog of the
 // cashier desk waits:
-//   1. a bill printed from the desk to a printer that takes the connection and never reads;
+//   1. a bill printed from the print dialog to a printer that takes the connection and never reads;
 //   2. the booking (setbookorder) and its cancellation (cancelorder) against a cloud that answers after 3 s.
 #include "CloudsimRun.h"
 #include "DeskRig.h"
-#include "DialogWork.h"
 #include "PrinterBank.h"
+#include "PrinterPicker.h"
 #include "Unt_PrintBase.h"
 #include "dmPub.h"
 #include "frm_DlgBookTable.h"
 #include "frm_DlgCancelOrder.h"
+#include "frm_DlgPrintOrderBill.h"
 #include "uCloudActions.h"
 #include "uHTTPS.h"
 #include "utSystemConst.h"
@@ -45,26 +46,22 @@ void BillToAPrinterThatNeverReads() {
                                      "values(:b,'A01',1007,'宫保鸡丁','份',32,1)"),
                       {{QStringLiteral("b"), billNo}});
 
-    QWidget screen;
-    screen.resize(800, 600);
-    screen.show();
-    // The job is filled on the screen's thread (two indexed reads) and printed on a worker.
-    auto job = std::make_shared<TPrintBase>();
-    job->SetPrinter(TPrintBase::OrderPrinterName);
-    job->SetBillPrepared(billNo, QStringLiteral("2026-12-13 17:42:31"), QStringLiteral("A01"), QStringLiteral("70"),
-                         QStringLiteral("0"), QStringLiteral("王店长"), 0);
-    bool busy = false;
-    QString ended;
+    // The print dialog's "打印订单" with the order printer picked: the bill goes out on a worker.
+    TScriptedPrinterPicker picker;
+    picker.setNextChoice({true, TPrintBase::OrderPrinterName, printers.address(0), TPrintBase::ModelNetwork, QString(),
+                          QStringLiteral("80MM")});
+    SetPrinterPicker(&picker);
+    TfrmDlgPrintOrderBill dialog(billNo, QStringLiteral("王店长"));
+    dialog.resize(1200, 720);
+    dialog.show();
     TStallProbe probe;
-    RunDialogWork<TPrintOutcome>(
-        &screen, busy, QStringLiteral("正在打印..."), [job] { return job->PrintBill(); },
-        [&](const TPrintOutcome &outcome) {
-            ended = outcome.printed ? QStringLiteral("printed") : QStringLiteral("not printed: ") + outcome.notices.join('/');
-        });
-    TurnWhile(probe, [&] { return busy; });
-    std::printf("bill of 40 lines to a printer that never reads: ended after %lld ms (%s), longest event-loop stall "
-                "%lld ms\n",
-                static_cast<long long>(probe.elapsedMs()), qPrintable(ended),
+    dialog.btnPrintClick();
+    TurnWhile(probe, [&] { return dialog.busy(); });
+    SetPrinterPicker(nullptr);
+    std::printf("print dialog, bill of 40 lines to a printer that never reads: ended after %lld ms (%s), longest "
+                "event-loop stall %lld ms\n",
+                static_cast<long long>(probe.elapsedMs()),
+                dialog.result() == QDialog::Accepted ? "printed" : "not printed",
                 static_cast<long long>(probe.worstMs()));
 }
 
