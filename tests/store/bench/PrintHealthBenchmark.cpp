@@ -1,12 +1,7 @@
 // Figures, not a test: one read of the print health (what the service desk does every 6 seconds and the cashier
 // desk every 5) over the live tables of a busy day and a week of print journal.
-#include "StationSettings.h"
+#include "StationBenchmarkMain.h"
 #include "dmPrintHealth.h"
-#include "dmPub.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -67,16 +62,5 @@ BENCHMARK(BM_ReadPrintHealth)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir station;
-    qputenv("DUKAPO_HOME", station.path().toUtf8());
-    ReloadSettings();
-    TDmConn dm;
-    if (dm.Start() != TDmStartResult::Ready)
-        return 1;
-    FillBusyDay();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunStationBenchmarks(argc, argv, FillBusyDay);
 }

@@ -1,12 +1,7 @@
 // Figures, not a test: what the print journal costs a print (one job recorded, as the print job does after every
 // bill and ticket) and what the journal page reads (the newest 500 rows of a week, one row with its bytes).
-#include "StationSettings.h"
+#include "StationBenchmarkMain.h"
 #include "dmPrintJournal.h"
-#include "dmPub.h"
-
-#include <QCoreApplication>
-#include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 namespace {
 
@@ -70,16 +65,5 @@ BENCHMARK(BM_OneRowWithBytes)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir station;
-    qputenv("DUKAPO_HOME", station.path().toUtf8());
-    ReloadSettings();
-    TDmConn dm;
-    if (dm.Start() != TDmStartResult::Ready)
-        return 1;
-    FillWeek();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunStationBenchmarks(argc, argv, FillWeek);
 }
