@@ -136,7 +136,8 @@ TEST_F(SetOrderDialogTest, ReachesTheCloudAndComesBackAsTheTablesOrder) {
     EXPECT_EQ(head.value(QStringLiteral("qty")).toInt(), 2);
     QStringList dishes;
     for (const auto &row : state.value(QStringLiteral("dishes")).toArray())
-        dishes << row.toObject().value(QStringLiteral("foodname")).toString() + QLatin1Char('|') +
+        dishes << row.toObject().value(QStringLiteral("foodname")).toString() + QLatin1Char('/') +
+                      row.toObject().value(QStringLiteral("unit")).toString() + QLatin1Char('|') +
                       row.toObject().value(QStringLiteral("hobby")).toString();
     dishes.sort();
     EXPECT_EQ(dishes, QStringList({QStringLiteral("水煮牛肉/大份|少油 & \"多葱\"+辣"), QStringLiteral("米饭/碗|")}));

@@ -8,14 +8,25 @@
 TCloudsimRun::TCloudsimRun(const QString &dbFile) : port_(FreeTcpPort()), dbFile_(dbFile) {}
 
 bool TCloudsimRun::start() {
-    if (program_)
-        earlierLog_ += program_->output();
-    QStringList arguments{QStringLiteral("--port"), QString::number(port_), QStringLiteral("--seed"),
-                          QStringLiteral("demo")};
-    if (!dbFile_.isEmpty())
-        arguments << QStringLiteral("--db") << dbFile_;
-    program_ = std::make_unique<TChildProgram>(BinPath(QStringLiteral("cloudsim")), arguments);
-    return program_->waitForOutput(QStringLiteral("listening"));
+    const bool firstStart = !program_;
+    // A free port found before the start may be taken by another test in between: a first start moves to another
+    // one (a restart keeps its port, the station was told it).
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (program_)
+            earlierLog_ += program_->output();
+        QStringList arguments{QStringLiteral("--port"), QString::number(port_), QStringLiteral("--seed"),
+                              QStringLiteral("demo")};
+        if (!dbFile_.isEmpty())
+            arguments << QStringLiteral("--db") << dbFile_;
+        program_ = std::make_unique<TChildProgram>(BinPath(QStringLiteral("cloudsim")), arguments);
+        if (program_->waitForOutput(QStringLiteral("listening")) &&
+            program_->output().contains(QStringLiteral("listening")))
+            return true;
+        if (!firstStart || !program_->output().contains(QStringLiteral("Address already in use")))
+            return false;
+        port_ = FreeTcpPort();
+    }
+    return false;
 }
 
 bool TCloudsimRun::stop() {
