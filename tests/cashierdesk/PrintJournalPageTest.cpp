@@ -2,15 +2,12 @@
 // paper, and a copy printed again on the printer the job went to.
 #include "DeskWiring.h"
 #include "PrintJournalModel.h"
+#include "PrintFixture.h"
 #include "PrinterTransport.h"
-#include "TestSupport.h"
-#include "Unt_PrintBase.h"
-#include "VirtualPrinterProcess.h"
 #include "dmPrintJournal.h"
 #include "dmPub.h"
 #include "frm_PrintJournal.h"
 #include "uMain.h"
-#include "utSystemConst.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -20,25 +17,14 @@
 #include <QTableView>
 #include <QTest>
 
-#include <gtest/gtest.h>
 
 namespace {
 
-class PrintJournalPageTest : public ::testing::Test {
+class PrintJournalPageTest : public PrintJobTest {
 protected:
-    static constexpr int Paper80 = 0;
-    static constexpr int Paper56 = 1;
-
-    static void SetUpTestSuite() { printer = new TVirtualPrinterProcess({QStringLiteral("80"), QStringLiteral("56")}); }
-    static void TearDownTestSuite() {
-        delete printer;
-        printer = nullptr;
-    }
-
     void SetUp() override {
-        ASSERT_TRUE(printer->started()) << printer->output().toStdString();
+        PrintJobTest::SetUp();
         ASSERT_EQ(dm.Start(), TDmStartResult::Ready);
-        SysInfo.SHOWWARING = true;
     }
 
     // A bill of table A01 on the 80 mm printer, a ticket of table B02 on the 56 mm one, and a ticket of table B02
@@ -56,7 +42,7 @@ protected:
                           {},
                           QStringLiteral("80MM")};
         ASSERT_TRUE(bill.PrintBill().printed);
-        bills.append(printer->job(Paper80, ++seen[Paper80]));
+        bills.append(NextJob(Paper80));
 
         TPrintBase ticket(shop, QString());
         ticket.SetCookerBillPrepared("B02", "凉拌木耳", "例", "2018-03-02 09:01:00", "", "冷菜", "王五", "1", "");
@@ -66,7 +52,7 @@ protected:
                             {},
                             QStringLiteral("56MM")};
         ASSERT_TRUE(ticket.PrintCookerBill().printed);
-        tickets.append(printer->job(Paper56, ++seen[Paper56]));
+        tickets.append(NextJob(Paper56));
 
         ticket.Printer() = {QStringLiteral("厨房打印机02"),
                             QStringLiteral("127.0.0.1:%1").arg(FreeTcpPort()),
@@ -91,11 +77,6 @@ protected:
 
     static void Select(TfrmPrintJournal &page, int row) { page.grid->setCurrentIndex(page.rows().index(row, 0)); }
 
-    static inline TVirtualPrinterProcess *printer = nullptr;
-    static inline int seen[2] = {0, 0};
-    TTempStation station;
-    TScopedPrompts prompts;
-    TScopedClock clock{QDateTime(QDate(2018, 3, 2), QTime(9, 5, 3))};
     TDmConn dm;
     QList<TVirtualPrinterProcess::TJobFiles> bills, tickets;
 };
@@ -167,7 +148,7 @@ TEST_F(PrintJournalPageTest, ReprintSendsACopyToTheSamePrinter) {
     ASSERT_TRUE(WaitUntil([&] { return finished.size() == 1; }));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
 
-    const auto copy = printer->job(Paper80, ++seen[Paper80]);
+    const auto copy = NextJob(Paper80);
     ASSERT_TRUE(copy.found);
     const QByteArray copyBytes = QByteArray(copy.bytes).replace(StatusRequestBytes(), QByteArray());
     EXPECT_TRUE(copyBytes.endsWith(original.bytes));
