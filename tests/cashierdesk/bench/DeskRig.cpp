@@ -5,7 +5,11 @@
 #include "uHTTPS.h"
 #include "utSystemConst.h"
 
+#include <QApplication>
+#include <QWidget>
+
 #include <algorithm>
+#include <cstdio>
 
 TDeskRig::TDeskRig(const QString &loginUrl, const QString &syncUrl, int cloudTimeoutMs) {
     station_.setIni(QStringLiteral("cloud/login_url"), loginUrl);
@@ -36,4 +40,12 @@ TStallProbe::TStallProbe() {
         last_ = now;
     });
     timer_.start();
+}
+
+void SaveScreen(QWidget &window, const QString &file) {
+    QApplication::processEvents();
+    if (!window.grab().save(file))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+    else
+        std::printf("%s\n", qPrintable(file));
 }

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+class QWidget;
+
 // A cashier desk on a temporary station, logged in to the demo shop of a cloud simulator in the cloud service
 // mode, as the login would leave it; the service desk is not kept running.
 class TDeskRig {
@@ -38,3 +40,6 @@ private:
     qint64 worst_ = 0;
     QTimer timer_;
 };
+
+// Writes a picture of window to file and prints the file's name (or why it could not be written).
+void SaveScreen(QWidget &window, const QString &file);

@@ -19,18 +19,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void Save(QWidget &window, const QString &file) {
-    QApplication::processEvents();
-    if (!window.grab().save(file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    else
-        std::printf("%s\n", qPrintable(file));
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -66,10 +54,10 @@ int main(int argc, char **argv) {
             return window.board().rowCount() > 0;
         });
         window.TimerRefreshTimer();
-        Save(window, QStringLiteral("%1/main-%2x%3.png").arg(out).arg(size.width()).arg(size.height()));
+        SaveScreen(window, QStringLiteral("%1/main-%2x%3.png").arg(out).arg(size.width()).arg(size.height()));
     }
     window.pages()->setCurrentIndex(TfrmMain::pgNew);
-    Save(window, out + QStringLiteral("/orders-1920x1080.png"));
+    SaveScreen(window, out + QStringLiteral("/orders-1920x1080.png"));
     if (staySeconds > 0) {
         // Ended early by SIGTERM, it still stops its cloud simulator on the way out.
         TTerminationSignals termination;

@@ -20,18 +20,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void Save(QWidget &window, const QString &file) {
-    QApplication::processEvents();
-    if (!window.grab().save(file))
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
-    else
-        std::printf("%s\n", qPrintable(file));
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -62,11 +50,11 @@ int main(int argc, char **argv) {
     auto *pictures = order.findChild<TDishPictures *>();
     while (pictures->decodedCount() < qMin<int>(36, dishes.size()) && wait.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    Save(order, out + QStringLiteral("/order.png"));
+    SaveScreen(order, out + QStringLiteral("/order.png"));
 
     TfrmDlgSelectCookWay cookway(dishes.at(10));
     cookway.show();
-    Save(cookway, out + QStringLiteral("/cookway.png"));
+    SaveScreen(cookway, out + QStringLiteral("/cookway.png"));
 
     SysInfo.LoginModel = lmLocalData;
     const QString billNo = SaveTillOrder(
@@ -79,6 +67,6 @@ int main(int argc, char **argv) {
     StoreTillPayment(billNo, QString(), 50, false);
     Tfrmdlgcasher checkout(billNo);
     checkout.show();
-    Save(checkout, out + QStringLiteral("/checkout.png"));
+    SaveScreen(checkout, out + QStringLiteral("/checkout.png"));
     return 0;
 }
